@@ -1,0 +1,162 @@
+// The game's one playing screen: board, heads-up display, overlays and popups, and the flow state.
+// Its members are spread over board/, rules/ and screen/ by concern; this header is the class.
+#pragma once
+
+#include "board/BoardTypes.h"
+#include "board/Tuvo.h"
+#include "data/GameMode.h"
+
+#include <engine/Input.h>
+#include <engine/Node.h>
+#include <engine/Widgets.h>
+
+#include <vector>
+
+class MainGameScreen : public engine::Layer {
+public:
+    static MainGameScreen* s_Instance;
+    static MainGameScreen* getInstance();
+    static engine::RefPtr<engine::Scene> scene();
+    void destroy();
+
+    ~MainGameScreen() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool init() override;
+    virtual bool onTouchBegan(const engine::Touch& touch);
+    virtual void onTouchMoved(const engine::Touch& touch);
+    virtual void onTouchEnded(const engine::Touch& touch);
+    virtual void onTouchCancelled(const engine::Touch& touch);
+    void onKeyReleased(engine::KeyCode key) override;
+
+    // ---- board grid and dealing (board/)
+    void creatBoardTuvo(int kindCount);
+    engine::Vec2 convertPosInBoardToWord(BoardPos p);
+    void swapTypeTuvoInList(BoardPos a, BoardPos b);
+    Tuvo* getTuvoFromListByPosInBoard(BoardPos p);
+    Tuvo* getTuvoByType(TypeOfTuvo k);
+
+    // ---- path search and connection line (board/)
+    bool isChooseCorrect(BoardPos& a, BoardPos& b, bool draw);
+    bool checkLineRow(int u, int v, int y);
+    bool checkLineCol(int u, int v, int x);
+    int getMaxInt(int p, int q);
+    int getMinInt(int p, int q);
+    void createLineConect(BoardPos& p1, BoardPos& p2, bool draw);
+    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, bool draw);
+    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4, bool draw);
+
+    // ---- removal, availability, reshuffle (board/)
+    void updateStaticBoard(BoardPos& a, BoardPos& b);
+    bool isAvailable();
+    // The list comes by const reference: same answer as a copy, without the copy.
+    bool isHaveTypeTuvoinList(TypeOfTuvo& k, const std::vector<TypeOfTuvo>& list);
+    void resetBoard();
+    void resetTuvo();
+
+    // ---- board shifting by level (rules/)
+    void updateBoardByLevel(int level, const BoardPos& first, const BoardPos& second);
+    void updateColDown(int column, int lo, int hi);
+    void updateColUp(int column, int lo, int hi);
+    void updateLeft(int row, int lo, int hi);
+    void updateRight(int row, int lo, int hi);
+    void updateBoardDown(BoardPos first, BoardPos second);
+    void updateBoardUp(BoardPos first, BoardPos second);
+    void updateBoardLeft(BoardPos first, BoardPos second);
+    void updateBoardRight(BoardPos first, BoardPos second);
+    void updateLeftRightIn(int row);
+    void updateLeftRightOut(int row);
+    void updateUpDownIn(int column);
+    void updateUpDownOut(int column);
+    void updateHUpHDown(int column);
+    void updateHDownHUp(int column);
+    void updateHRHL(int row);
+    void updateHLHR(int row);
+
+    // ---- loop, scoring, end of level (screen/)
+    void updateScore();
+    void showCompleteMode(const GameMode& mode);
+    void touchNext(engine::Node* sender, engine::TouchPhase phase);
+    void touchReplayLose(engine::Node* sender, engine::TouchPhase phase);
+
+    // ---- overlays and button states (screen/)
+    void addBackgroudBlack(engine::Node* node);
+    void enableAllButton(bool enable);
+    void hideAllButton();
+    void showReady();
+    void hideReady();
+    void touchReady(engine::Node* sender, engine::TouchPhase phase);
+    void pauseGame();
+    void touchPause(engine::Node* sender, engine::TouchPhase phase);
+    void touchResume(engine::Node* sender, engine::TouchPhase phase);
+
+    // ---- new game and mode choice (screen/)
+    void touchNew(engine::Node* sender, engine::TouchPhase phase);
+    void touchCancelNew(engine::Node* sender, engine::TouchPhase phase);
+    void touchClassic(engine::Node* sender, engine::TouchPhase phase);
+    void touchExtend(engine::Node* sender, engine::TouchPhase phase);
+    void touchClassicFirst(engine::Node* sender, engine::TouchPhase phase);
+    void touchExtendFirst(engine::Node* sender, engine::TouchPhase phase);
+    void playGameWithMode(GameMode mode);
+
+    // ---- high-score, exit and rate popups (screen/)
+    void touchTop(engine::Node* sender, engine::TouchPhase phase);
+    void touchOkHigh(engine::Node* sender, engine::TouchPhase phase);
+    void touchExit(engine::Node* sender, engine::TouchPhase phase);
+    void touchOk(engine::Node* sender, engine::TouchPhase phase);
+    void touchCancel(engine::Node* sender, engine::TouchPhase phase);
+    void touchRate(engine::Node* sender, engine::TouchPhase phase);
+    void touchQuit(engine::Node* sender, engine::TouchPhase phase);
+    void quitGame();
+
+    // ---- ads and sound toggles (screen/)
+    void showInterstitial();
+    void touchSoundOn(engine::Node* sender, engine::TouchPhase phase);
+    void touchSoundOff(engine::Node* sender, engine::TouchPhase phase);
+
+    // ---- fields, in the order of the screen's design
+    engine::Size winSize{0, 0};
+    float layoutOffsetX = 0;
+    engine::Node* rootNode = nullptr;
+    engine::TouchListener* touchListener = nullptr;
+    Tuvo* firstChoose = nullptr;
+    Tuvo* secondChoose = nullptr;
+    engine::ProgressBar* timerBar = nullptr;
+    std::vector<engine::RefPtr<Tuvo>> listTuvo;
+    BoardMatrix boardMatrix;
+    GameMode gameMode = Classic;
+    float timeTotal = 0;
+    int curScore = 0;
+    int bestScore = 0;
+    float timeLeft = 0;
+    int level = 0;
+    int levelCount = 0;
+    int moveReset = 0;
+    bool isGameOver = false;
+    bool isBoardCreated = false;
+    bool isLevelComplete = false;
+    bool isShowExit = false;
+    bool isShowRate = false;
+    bool isShowReady = false;
+    engine::Node* winPopup = nullptr;
+    engine::Node* losePopup = nullptr;
+    engine::Node* highScorePopup = nullptr;
+    engine::Node* readyLayer = nullptr;
+    engine::Node* pauseLayer = nullptr;
+    engine::Node* exitPopup = nullptr;
+    engine::Node* newGamePopup = nullptr;
+    engine::Node* firstTimePopup = nullptr;
+    engine::Button* readyResumeButton = nullptr;
+    engine::Button* replayLoseButton = nullptr;
+    engine::Button* nextWinButton = nullptr;
+    engine::Button* classicFirstButton = nullptr;
+    engine::Button* extendFirstButton = nullptr;
+
+protected:
+    MainGameScreen();
+
+private:
+    // Keeps the listener alive; `touchListener` is the handle the flow uses.
+    engine::RefPtr<engine::TouchListener> ownedTouchListener_;
+};

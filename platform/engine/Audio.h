@@ -1,0 +1,64 @@
+// The audio service: one music stream and fire-and-forget effects. File names resolve through Files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Files;
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void playMusic(const std::string& file, bool loop) = 0;
+    // releaseData: also free the decoded music.
+    virtual void stopMusic(bool releaseData) = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() const = 0;
+    // Returns an id for stopEffect (never 0).
+    virtual unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void preloadEffect(const std::string& file) = 0;
+};
+
+// No device: plays nothing, answers like a real service.
+std::unique_ptr<Audio> makeSilentAudio();
+
+// Remembers what was asked of it, in order: tests read it.
+class RecordingAudio : public Audio {
+public:
+    struct Event {
+        std::string what; // "music", "stopMusic", "pauseMusic", "resumeMusic", "effect", "stopEffect", "stopAll", "preload"
+        std::string file;
+        bool loop = false;
+    };
+    void playMusic(const std::string& file, bool loop) override;
+    void stopMusic(bool releaseData) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override { return musicPlaying_; }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void preloadEffect(const std::string& file) override;
+
+    const std::vector<Event>& events() const { return events_; }
+    std::vector<std::string> effects() const; // effect files started, in order
+    std::string currentMusic() const { return musicPlaying_ ? music_ : std::string(); }
+    void clear() { events_.clear(); }
+
+private:
+    std::vector<Event> events_;
+    std::string music_;
+    bool musicPlaying_ = false;
+    unsigned nextId_ = 1;
+};
+
+// SDL_mixer; null when no audio device can be opened.
+std::unique_ptr<Audio> makeMixerAudio(const Files& files);
+
+} // namespace engine

@@ -1,0 +1,72 @@
+// The platform under the engine: window or headless surface, events, textures, text, screenshots.
+// Only backend/ includes SDL.
+#pragma once
+
+#include "Geometry.h"
+#include "Input.h"
+#include "Ref.h"
+#include "Renderer.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class BackendKind {
+    Window,   // a real SDL window
+    Headless, // SDL offscreen (OpenGL on Mesa), falling back to a software surface
+    Null,     // draws nothing and loads no files; for tests of logic that need no pixels
+};
+
+struct BackendOptions {
+    BackendKind kind = BackendKind::Headless;
+    Size frameSize{1365, 768};
+    bool fullscreen = false;
+    std::string title = "Vorrel";
+};
+
+// What the backend reports from the platform's event queue.
+class BackendEvents {
+public:
+    virtual ~BackendEvents() = default;
+    virtual void onTouch(TouchPhase phase, Vec2 framePixel) = 0;
+    virtual void onKeyReleased(KeyCode key) = 0;
+    virtual void onQuitRequested() = 0;
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
+};
+
+struct TextStyle {
+    std::string fontFile; // resolved path of a TTF file
+    float size = 24;
+    Color4B color{255, 255, 255, 255};
+    Color4B outlineColor{0, 0, 0, 0};
+    int outlineWidth = 0;
+    bool centred = true; // centre each line of a multi-line text
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool open(const BackendOptions& options, std::string& error) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void pollEvents(BackendEvents& sink) = 0;
+    virtual Renderer& renderer() = 0;
+    virtual void beginFrame(Color4B clearColor) = 0;
+    virtual void present() = 0;
+    virtual Size framePixels() const = 0;
+    virtual void toggleFullscreen() = 0;
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    // Reads the RGBA of one frame pixel of the last finished frame (tests).
+    virtual Color4B readPixel(int x, int y) = 0;
+    virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
+    virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) = 0;
+    virtual void keepScreenOn(bool on) = 0;
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual double seconds() const = 0; // monotonic clock
+    virtual void sleep(double seconds) = 0;
+};
+
+std::unique_ptr<Backend> makeBackend(BackendKind kind);
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// Resource lookup through ordered search paths.
+#include "Files.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+bool isReadableFile(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::string join(const std::string& a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (a.back() == '/') return a + std::string(b);
+    return a + "/" + std::string(b);
+}
+} // namespace
+
+void Files::addSearchPath(std::string folder) { paths_.push_back(std::move(folder)); }
+
+std::optional<std::string> Files::resolve(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
+    if (name.front() == '/') {
+        std::string p(name);
+        return isReadableFile(p) ? std::optional<std::string>(p) : std::nullopt;
+    }
+    // Names never climb out of the resources.
+    if (name.find("..") != std::string_view::npos) return std::nullopt;
+    if (std::string p = join(root_, name); isReadableFile(p)) return p;
+    for (const std::string& folder : paths_) {
+        const std::string base = folder.front() == '/' ? folder : join(root_, folder);
+        if (std::string p = join(base, name); isReadableFile(p)) return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Files::readText(std::string_view name) const {
+    auto p = resolve(name);
+    if (!p) return std::nullopt;
+    return readFile(*p);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+} // namespace engine

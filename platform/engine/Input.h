@@ -1,0 +1,55 @@
+// Touch and key input: phases, the single-touch listener and key codes.
+#pragma once
+
+#include "Geometry.h"
+#include "Ref.h"
+
+#include <functional>
+
+namespace engine {
+
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+enum class KeyCode {
+    Unknown,
+    Back, // Escape on a keyboard, the back key on a phone
+    F11,
+    Enter,
+    Space,
+    Other,
+};
+
+struct Touch {
+    Vec2 location;      // design coordinates, origin bottom-left, y up
+    Vec2 startLocation; // where the touch began
+};
+
+// Single-touch listener. The node it is attached to sets its priority: listeners on nodes drawn on
+// top are asked first. A listener whose began callback returns true claims the touch and receives
+// its moved/ended/cancelled events; with swallowing on, no listener below sees the touch.
+class TouchListener : public RefCounted {
+public:
+    static RefPtr<TouchListener> create() { return RefPtr<TouchListener>(new TouchListener()); }
+
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    bool swallows() const { return swallow_; }
+    void setSwallowTouches(bool on) { swallow_ = on; }
+    Node* owner() const { return owner_; }
+
+private:
+    friend class Node;
+    TouchListener() = default;
+    bool enabled_ = true;
+    bool swallow_ = false;
+    Node* owner_ = nullptr;
+};
+
+} // namespace engine

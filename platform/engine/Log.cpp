@@ -1,0 +1,85 @@
+// Formatting and the debug log.
+#include "Log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::string vformat(const char* fmt, va_list args) {
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    return out;
+}
+
+std::vector<LogCapture*>& captures() {
+    static std::vector<LogCapture*> list;
+    return list;
+}
+
+bool& toStderr() {
+    static bool on = [] {
+        const char* v = std::getenv("VORREL_LOG");
+        return v && std::strcmp(v, "0") != 0 && *v;
+    }();
+    return on;
+}
+
+} // namespace
+
+std::string format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string s = vformat(fmt, args);
+    va_end(args);
+    return s;
+}
+
+void log(const char* fmt, ...) {
+    if (!toStderr() && captures().empty()) return;
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    if (toStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+    for (LogCapture* c : captures()) c->lines_.push_back(line);
+}
+
+void setLogToStderr(bool on) { toStderr() = on; }
+
+void reportError(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    std::fprintf(stderr, "vorrel: %s\n", line.c_str());
+    for (LogCapture* c : captures()) c->lines_.push_back("error: " + line);
+}
+
+LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::~LogCapture() {
+    auto& list = captures();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool LogCapture::contains(const std::string& line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+size_t LogCapture::count(const std::string& line) const {
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+} // namespace engine

@@ -1,0 +1,186 @@
+// The scene-graph node: hierarchy, transform, drawing order, lifecycle, actions and per-frame steps.
+#pragma once
+
+#include "Geometry.h"
+#include "Ref.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+class TouchListener;
+enum class KeyCode;
+
+class Node : public RefCounted {
+public:
+    static RefPtr<Node> create();
+    ~Node() override;
+
+    // Called once after construction by the create() helpers; a subclass builds itself here.
+    virtual bool init() { return true; }
+
+    // ---- hierarchy
+    void addChild(RefPtr<Node> child);
+    void addChild(RefPtr<Node> child, int localZ);
+    void addChild(RefPtr<Node> child, int localZ, std::string name);
+    // Detaches from the parent; with cleanup, also stops actions and steps of the whole subtree.
+    void removeFromParent(bool cleanup = true);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    Node* parent() const { return parent_; }
+    const std::vector<RefPtr<Node>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+    Node* child(std::string_view name) const;
+    // Slash-separated names from this node: "PopupsLayer/Win/Board/Next". Null when any part is missing.
+    Node* find(std::string_view path) const;
+    template <class T> T* findAs(std::string_view path) const { return dynamic_cast<T*>(find(path)); }
+
+    // ---- transform
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    Vec2 anchor() const { return anchor_; }
+    void setAnchor(Vec2 a) { anchor_ = a; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    // Degrees, positive turns clockwise on screen.
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees) { rotation_ = degrees; }
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s) { contentSize_ = s; }
+
+    // Local space -> parent space: translate(position) * rotate * scale * translate(-anchor * size).
+    Affine nodeToParent() const;
+    Affine nodeToWorld() const;
+    Affine worldToNode() const;
+    Vec2 toNodeSpace(Vec2 world) const { return worldToNode().apply(world); }
+    Vec2 toWorldSpace(Vec2 local) const { return nodeToWorld().apply(local); }
+    // The content rectangle transformed into the parent's space (axis-aligned).
+    Rect boundingBox() const;
+
+    // ---- appearance
+    bool isVisible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    // True when this node and every ancestor are visible.
+    bool isShownInTree() const;
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    Color3B color() const { return color_; }
+    virtual void setColor(Color3B c) { color_ = c; }
+
+    // ---- drawing order among siblings: lower first; equal values keep insertion order.
+    int localZOrder() const { return localZ_; }
+    // Stored now, applied when the parent next sorts (before the next draw or hit test).
+    void setLocalZOrder(int z);
+    void sortChildrenIfNeeded();
+
+    // ---- lifecycle
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops actions and per-frame steps of this node and its subtree.
+    virtual void cleanup();
+
+    // ---- actions (run while the node is running and not paused)
+    void runAction(RefPtr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    size_t runningActionCount() const { return actions_.size(); }
+
+    // ---- per-frame step: update(dt) once per frame while scheduled. Scheduling twice keeps one.
+    virtual void update(float dt) { (void)dt; }
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const { return updateScheduled_; }
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    // ---- input
+    void setTouchListener(RefPtr<TouchListener> listener);
+    TouchListener* touchListener() const { return touchListener_.get(); }
+    void setKeyboardEnabled(bool on) { keyboardEnabled_ = on; }
+    bool isKeyboardEnabled() const { return keyboardEnabled_; }
+    virtual void onKeyReleased(KeyCode key) { (void)key; }
+
+    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes.
+    void visit(Renderer& renderer, const Affine& parentToFrame);
+    virtual void draw(Renderer& renderer, const Affine& nodeToFrame) { (void)renderer; (void)nodeToFrame; }
+
+protected:
+    Node() = default;
+
+private:
+    friend class Ticker;
+    friend class Stage;
+    void insertChild(RefPtr<Node> child, int z);
+    void detachChild(size_t index, bool cleanup);
+    void updateTickerMembership();
+    // Advances this node's actions by dt (Ticker only).
+    void stepActions(float dt);
+
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    std::string name_;
+    int tag_ = -1;
+    Vec2 position_;
+    Vec2 anchor_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    Size contentSize_;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    int localZ_ = 0;
+    unsigned arrival_ = 0;
+    bool childrenDirty_ = false;
+    bool running_ = false;
+    bool paused_ = false;
+    bool updateScheduled_ = false;
+    bool inTicker_ = false;
+    bool keyboardEnabled_ = false;
+    std::vector<RefPtr<Action>> actions_;
+    RefPtr<TouchListener> touchListener_;
+};
+
+// A node meant to be a whole screen or a full-screen part of one.
+class Layer : public Node {
+public:
+    static RefPtr<Layer> create();
+
+protected:
+    Layer() = default;
+};
+
+// The root of what the stage shows.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+
+protected:
+    Scene() = default;
+};
+
+// create() helper for subclasses: adopt a freshly constructed node, then init(); null when init()
+// fails. Used inside each class's static create(), which can reach the protected constructor:
+//   static RefPtr<Sprite> create() { return initNode(new Sprite()); }
+template <class T> RefPtr<T> initNode(T* raw) {
+    RefPtr<T> node(raw);
+    if (!node->init()) return nullptr;
+    return node;
+}
+
+} // namespace engine

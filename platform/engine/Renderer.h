@@ -1,0 +1,36 @@
+// What nodes draw with. Coordinates handed to the renderer are frame pixels (y down); each call
+// gets the transform from the node's local space (y up) to frame pixels.
+#pragma once
+
+#include "Geometry.h"
+#include "Ref.h"
+
+namespace engine {
+
+// A GPU (or surface) image owned by the backend that made it.
+class Texture : public RefCounted {
+public:
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+protected:
+    Texture(int w, int h) : width_(w), height_(h) {}
+    int width_, height_;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void clear(Color4B color) = 0;
+    // Draws the `source` rectangle of the texture (pixels, y down in the image) onto the local
+    // rectangle (0, 0)-(local.width, local.height); the image's top edge lands at local y = height.
+    // `rotated`: the source is stored turned 90 degrees clockwise in the atlas.
+    virtual void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
+                             const Affine& localToFrame, Color3B tint, uint8_t alpha) = 0;
+    // Fills the local rectangle (0, 0)-(size) with a colour.
+    virtual void fillRect(Size size, const Affine& localToFrame, Color4B color) = 0;
+    // Counters for benchmarks and tests.
+    virtual unsigned drawCalls() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,266 @@
+// The central controller: frame loop, scenes and transitions, input dispatch, shared services.
+#include "Stage.h"
+
+#include "Log.h"
+#include "Ticker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// Fades the outgoing scene to black over the first half, the incoming one from black over the second.
+class TransitionFade : public RefCounted {
+public:
+    TransitionFade(RefPtr<Scene> out, RefPtr<Scene> in, float seconds)
+        : out_(std::move(out)), in_(std::move(in)), duration_(seconds) {}
+    RefPtr<Scene> out_, in_;
+    double duration_;
+    double elapsed_ = 0;
+    float progress() const { return static_cast<float>(std::min(1.0, elapsed_ / duration_)); }
+};
+
+Stage& Stage::get() {
+    static Stage* instance = new Stage(); // lives for the process
+    return *instance;
+}
+
+bool Stage::exists() { return get().started_; }
+
+Stage::Stage() : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()) {}
+Stage::~Stage() = default;
+
+bool Stage::start(Application& app, const StageOptions& options) {
+    if (started_) shutdown();
+    options_ = options;
+    error_.clear();
+    backend_ = makeBackend(options.backend.kind);
+    if (!backend_ || !backend_->open(options.backend, error_)) {
+        if (error_.empty()) error_ = "no backend";
+        backend_.reset();
+        return false;
+    }
+    files_ = Files();
+    files_.setRoot(options.resourceRoot);
+    settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
+                                             : std::make_unique<Settings>(options.settingsFile);
+    switch (options.audio) {
+    case AudioKind::Device:
+        audio_ = makeMixerAudio(files_);
+        if (!audio_) audio_ = makeSilentAudio();
+        break;
+    case AudioKind::Silent: audio_ = makeSilentAudio(); break;
+    case AudioKind::Recording: audio_ = std::make_unique<RecordingAudio>(); break;
+    }
+    app_ = &app;
+    started_ = true;
+    endRequested_ = false;
+    animating_ = true;
+    frames_ = 0;
+    gameTime_ = 0;
+    lastWall_ = backend_->seconds();
+    const ContextAttributes attrs = app.contextAttributes();
+    log("context: rgba %d%d%d%d depth %d stencil %d", attrs.red, attrs.green, attrs.blue, attrs.alpha,
+        attrs.depth, attrs.stencil);
+    if (!app.launch()) {
+        error_ = "the application did not launch";
+        return false;
+    }
+    return true;
+}
+
+int Stage::runLoop() {
+    while (started_ && !endRequested_ && (options_.maxFrames == 0 || frames_ < options_.maxFrames)) frame();
+    return 0;
+}
+
+void Stage::frame(float dt) {
+    if (!started_) return;
+    if (frameHook_) frameHook_();
+    backend_->pollEvents(*this);
+    if (endRequested_) return;
+    const double now = backend_->seconds();
+    if (!animating_) {
+        // In the background: no frames and no game time.
+        lastWall_ = now;
+        backend_->sleep(interval_);
+        return;
+    }
+    if (dt < 0) {
+        if (options_.fixedStep)
+            dt = static_cast<float>(interval_);
+        else
+            dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
+    }
+    lastWall_ = now;
+    tick(dt);
+    draw();
+    ++frames_;
+    if (options_.paceFrames) {
+        const double spent = backend_->seconds() - now;
+        if (spent < interval_) backend_->sleep(interval_ - spent);
+    }
+}
+
+void Stage::tick(float dt) {
+    gameTime_ += dt;
+    ticker_->tick(dt);
+    if (transition_) {
+        transition_->elapsed_ += dt;
+        if (transition_->elapsed_ + 1e-6 >= transition_->duration_) finishTransition();
+    }
+}
+
+void Stage::draw() {
+    backend_->beginFrame({0, 0, 0, 255});
+    if (view_) {
+        Renderer& r = backend_->renderer();
+        const Affine root = view_->designToFrameTransform();
+        const Size vis = view_->visibleSize();
+        if (transition_) {
+            const float t = transition_->progress();
+            Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
+            const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
+            if (shown) shown->visit(r, root);
+            r.fillRect(vis, root, {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
+        } else if (running_) {
+            running_->visit(r, root);
+        }
+    }
+    backend_->present();
+}
+
+void Stage::shutdown() {
+    if (!started_) return;
+    if (transition_) finishTransition();
+    if (running_) {
+        RefPtr<Scene> s = std::move(running_);
+        if (s->isRunning()) s->onExit();
+        s->cleanup();
+    }
+    claimed_.clear();
+    for (auto& hook : shutdownHooks_) hook();
+    ticker_ = std::make_unique<Ticker>();
+    view_.reset();
+    audio_.reset();
+    backend_.reset();
+    settings_ = std::make_unique<Settings>();
+    app_ = nullptr;
+    started_ = false;
+    frameHook_ = nullptr;
+}
+
+void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
+
+Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); }
+
+void Stage::runWithScene(RefPtr<Scene> scene) { replaceScene(std::move(scene)); }
+
+void Stage::replaceScene(RefPtr<Scene> scene) {
+    if (transition_) finishTransition();
+    RefPtr<Scene> old = std::move(running_);
+    claimed_.clear();
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    running_ = std::move(scene);
+    if (running_) running_->onEnter();
+}
+
+void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
+    if (seconds <= 0 || !running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    if (transition_) finishTransition();
+    claimed_.clear();
+    transition_ = make<TransitionFade>(running_, scene, seconds);
+    if (scene) scene->onEnter();
+}
+
+bool Stage::inTransition() const { return bool(transition_); }
+
+void Stage::finishTransition() {
+    RefPtr<TransitionFade> t = std::move(transition_);
+    if (t->out_) {
+        if (t->out_->isRunning()) t->out_->onExit();
+        t->out_->cleanup();
+    }
+    running_ = t->in_;
+}
+
+void Stage::collectTouchTargets(Node* node) {
+    if (!node->isVisible()) return;
+    node->sortChildrenIfNeeded();
+    const auto& kids = node->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectTouchTargets(kids[i].get());
+    if (TouchListener* l = node->touchListener()) touchScratch_.emplace_back(l);
+    for (; i < kids.size(); ++i) collectTouchTargets(kids[i].get());
+}
+
+void Stage::dispatchTouch(TouchPhase phase, Vec2 point) {
+    if (!started_) return;
+    Touch touch{point, touchStart_};
+    if (phase == TouchPhase::Began) {
+        if (transition_ || !running_ || !claimed_.empty()) return;
+        touchStart_ = point;
+        touch.startLocation = point;
+        touchScratch_.clear();
+        collectTouchTargets(running_.get());
+        // Top-most first: reverse draw order.
+        for (size_t i = touchScratch_.size(); i-- > 0;) {
+            RefPtr<TouchListener> l = touchScratch_[i];
+            if (!l->isEnabled() || !l->owner() || !l->owner()->isRunning() || !l->onBegan) continue;
+            if (l->onBegan(touch)) {
+                claimed_.push_back(l);
+                if (l->swallows()) break;
+            }
+        }
+        touchScratch_.clear();
+        return;
+    }
+    if (claimed_.empty()) return;
+    touchScratch_.assign(claimed_.begin(), claimed_.end());
+    if (phase != TouchPhase::Moved) claimed_.clear();
+    for (RefPtr<TouchListener>& l : touchScratch_) {
+        if (!l->isEnabled() || !l->owner()) continue;
+        switch (phase) {
+        case TouchPhase::Moved: if (l->onMoved) l->onMoved(touch); break;
+        case TouchPhase::Ended: if (l->onEnded) l->onEnded(touch); break;
+        case TouchPhase::Cancelled: if (l->onCancelled) l->onCancelled(touch); break;
+        case TouchPhase::Began: break;
+        }
+    }
+    touchScratch_.clear();
+}
+
+void Stage::collectKeyTargets(Node* node) {
+    if (node->isKeyboardEnabled()) keyScratch_.emplace_back(node);
+    for (const RefPtr<Node>& c : node->children()) collectKeyTargets(c.get());
+}
+
+void Stage::dispatchKeyReleased(KeyCode key) {
+    if (!started_ || !running_ || transition_) return;
+    keyScratch_.clear();
+    collectKeyTargets(running_.get());
+    std::vector<RefPtr<Node>> targets;
+    targets.swap(keyScratch_);
+    for (RefPtr<Node>& n : targets)
+        if (n->isRunning()) n->onKeyReleased(key);
+}
+
+void Stage::onTouch(TouchPhase phase, Vec2 framePixel) {
+    if (view_) dispatchTouch(phase, view_->frameToDesign(framePixel));
+}
+
+void Stage::onKeyReleased(KeyCode key) { dispatchKeyReleased(key); }
+void Stage::onQuitRequested() { end(); }
+void Stage::onBackground() {
+    if (app_) app_->enterBackground();
+}
+void Stage::onForeground() {
+    if (app_) app_->enterForeground();
+}
+
+} // namespace engine

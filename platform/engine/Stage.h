@@ -1,0 +1,142 @@
+// The central controller: running scene and transitions, the frame loop, input dispatch, and the
+// services every part of the engine shares (view, files, settings, audio, backend).
+#pragma once
+
+#include "Application.h"
+#include "Audio.h"
+#include "Backend.h"
+#include "Files.h"
+#include "Input.h"
+#include "Node.h"
+#include "Settings.h"
+#include "View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Ticker;
+class TransitionFade;
+
+enum class AudioKind { Device, Silent, Recording };
+
+struct StageOptions {
+    BackendOptions backend;
+    AudioKind audio = AudioKind::Silent;
+    std::string resourceRoot;     // default search path
+    std::string settingsFile;     // empty: in-memory settings
+    bool fixedStep = true;        // each frame advances by the animation interval, not the wall clock
+    bool paceFrames = false;      // sleep to the animation interval (window play)
+    uint64_t maxFrames = 0;       // 0: no limit
+};
+
+class Stage : public BackendEvents {
+public:
+    static Stage& get();
+    // True between start() and shutdown().
+    static bool exists();
+
+    // Opens the backend and services, then runs the application's launch. False on failure
+    // (error() says why).
+    bool start(Application& app, const StageOptions& options);
+    // Runs frames until an end request (or maxFrames); then tears the scene down. Returns 0.
+    int runLoop();
+    // One frame: events, scheduler and actions, draw, present. dt < 0 uses the fixed step.
+    void frame(float dt = -1);
+    // Tears down the running scene (leave hooks run) and closes the services.
+    void shutdown();
+    const std::string& error() const { return error_; }
+
+    // ---- scenes
+    void runWithScene(RefPtr<Scene> scene);
+    void replaceScene(RefPtr<Scene> scene);
+    // Fades the running scene to black, then the new one in from black; `seconds` in all.
+    void replaceScene(RefPtr<Scene> scene, float seconds);
+    Scene* runningScene() const { return running_.get(); }
+    bool inTransition() const;
+
+    // ---- loop control
+    void end() { endRequested_ = true; }
+    bool endRequested() const { return endRequested_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setFrameStatsShown(bool on) { frameStats_ = on; }
+    bool frameStatsShown() const { return frameStats_; }
+    uint64_t frameCount() const { return frames_; }
+    double gameTime() const { return gameTime_; }
+    // Called at the start of every frame before events are handled (autoplay, tests).
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
+    // ---- services
+    View* view() const { return view_.get(); }
+    void setView(RefPtr<View> view);
+    Size visibleSize() const;
+    Files& files() { return files_; }
+    Settings& settings() { return *settings_; }
+    Audio& audio() { return *audio_; }
+    Backend& backend() { return *backend_; }
+    const StageOptions& options() const { return options_; }
+    Application* application() const { return app_; }
+    Ticker& ticker() { return *ticker_; }
+    // Runs at shutdown before the backend closes (caches drop their textures here).
+    void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // ---- input, in design coordinates (also used by the test driver and autoplay)
+    void dispatchTouch(TouchPhase phase, Vec2 designPoint);
+    void dispatchKeyReleased(KeyCode key);
+    bool touchActive() const { return !claimed_.empty(); }
+
+    // BackendEvents
+    void onTouch(TouchPhase phase, Vec2 framePixel) override;
+    void onKeyReleased(KeyCode key) override;
+    void onQuitRequested() override;
+    void onBackground() override;
+    void onForeground() override;
+
+private:
+    Stage();
+    ~Stage() override;
+    void tick(float dt);
+    void draw();
+    void finishTransition();
+    void collectTouchTargets(Node* node);
+    void collectKeyTargets(Node* node);
+
+    StageOptions options_;
+    Application* app_ = nullptr;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Ticker> ticker_;
+    Files files_;
+    RefPtr<View> view_;
+    RefPtr<Scene> running_;
+    RefPtr<TransitionFade> transition_;
+    std::string error_;
+    double interval_ = 1.0 / 60.0;
+    double gameTime_ = 0;
+    double lastWall_ = 0;
+    uint64_t frames_ = 0;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool frameStats_ = false;
+    bool started_ = false;
+    std::function<void()> frameHook_;
+
+    std::vector<std::function<void()>> shutdownHooks_;
+    std::vector<RefPtr<TouchListener>> claimed_;
+    std::vector<RefPtr<TouchListener>> touchScratch_;
+    Vec2 touchStart_;
+    std::vector<RefPtr<Node>> keyScratch_;
+};
+
+// Shorthands for the shared services.
+inline Stage& stage() { return Stage::get(); }
+
+} // namespace engine

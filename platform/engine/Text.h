@@ -1,0 +1,79 @@
+// Text: TTF labels and text widgets, and bitmap-font text. Each re-renders only when its text changes.
+#pragma once
+
+#include "Node.h"
+#include "Renderer.h"
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+struct TextOptions {
+    std::string font;          // TTF file name, resolved through Files
+    float size = 24;
+    Color4B color{255, 255, 255, 255};
+    Color4B outlineColor{0, 0, 0, 0};
+    int outlineWidth = 0;
+};
+
+// A TTF label; lines are centred; anchor at its centre.
+class Label : public Node {
+public:
+    static RefPtr<Label> create(const std::string& text, const std::string& font, float size);
+    void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+    void setTextColor(Color4B c);
+    void setOutline(Color4B c, int width);
+    void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+
+protected:
+    Label();
+    void rerender();
+    std::string text_;
+    TextOptions options_;
+    RefPtr<Texture> texture_;
+    bool dirty_ = true;
+};
+
+// The layouts' text widget (same rendering as Label).
+class TextWidget : public Label {
+public:
+    static RefPtr<TextWidget> create(const std::string& text, const TextOptions& options);
+
+protected:
+    TextWidget() = default;
+};
+
+// Glyphs from an AngelCode BMFont text file and its page image.
+struct BitmapFont {
+    struct Glyph {
+        Rect source;
+        float xOffset = 0, yOffset = 0, advance = 0;
+    };
+    RefPtr<Texture> page;
+    float lineHeight = 0, base = 0;
+    std::map<unsigned, Glyph> glyphs;
+};
+
+// Parses a .fnt text file; false with `error` set when it is malformed.
+bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pageFile, std::string& error);
+
+class BitmapText : public Node {
+public:
+    // Null when the font cannot be loaded.
+    static RefPtr<BitmapText> create(const std::string& text, const std::string& fntFile);
+    void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+    void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+
+protected:
+    BitmapText();
+    void layout();
+    std::string text_;
+    const BitmapFont* font_ = nullptr;
+    struct Placed { const BitmapFont::Glyph* glyph; Vec2 at; };
+    std::vector<Placed> placed_;
+};
+
+} // namespace engine

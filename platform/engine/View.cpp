@@ -1,0 +1,44 @@
+// Design resolution and coordinate conversion.
+#include "View.h"
+
+#include <cmath>
+
+namespace engine {
+
+RefPtr<View> View::create(std::string title, Size framePixels) {
+    return RefPtr<View>(new View(std::move(title), framePixels));
+}
+
+View::View(std::string title, Size frame) : title_(std::move(title)), frame_(frame), requested_(frame), design_(frame) {}
+
+void View::setFrameSize(Size s) {
+    frame_ = s;
+    recompute();
+}
+
+void View::setDesignResolution(float width, float height, FitPolicy policy) {
+    requested_ = {width, height};
+    policy_ = policy;
+    recompute();
+}
+
+void View::recompute() {
+    if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
+    if (policy_ == FitPolicy::ExactFit) {
+        design_ = requested_;
+        scaleX_ = frame_.width / requested_.width;
+        scaleY_ = frame_.height / requested_.height;
+    } else {
+        const float s = frame_.height / requested_.height;
+        scaleX_ = scaleY_ = s;
+        design_ = {std::ceil(frame_.width / s), requested_.height};
+    }
+}
+
+Vec2 View::frameToDesign(Vec2 px) const { return {px.x / scaleX_, (frame_.height - px.y) / scaleY_}; }
+
+Vec2 View::designToFrame(Vec2 p) const { return {p.x * scaleX_, frame_.height - p.y * scaleY_}; }
+
+Affine View::designToFrameTransform() const { return {scaleX_, 0, 0, -scaleY_, 0, frame_.height}; }
+
+} // namespace engine
