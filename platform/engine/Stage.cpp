@@ -147,6 +147,7 @@ void Stage::shutdown() {
     app_ = nullptr;
     started_ = false;
     frameHook_ = nullptr;
+    keyHook_ = nullptr;
 }
 
 void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
@@ -254,7 +255,10 @@ void Stage::onTouch(TouchPhase phase, Vec2 framePixel) {
     if (view_) dispatchTouch(phase, view_->frameToDesign(framePixel));
 }
 
-void Stage::onKeyReleased(KeyCode key) { dispatchKeyReleased(key); }
+void Stage::onKeyReleased(KeyCode key) {
+    if (keyHook_ && keyHook_(key)) return;
+    dispatchKeyReleased(key);
+}
 void Stage::onQuitRequested() { end(); }
 void Stage::onBackground() {
     if (app_) app_->enterBackground();

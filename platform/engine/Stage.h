@@ -72,6 +72,9 @@ public:
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    // Sees each key the backend reports before the scene does; returning true keeps it from the scene
+    // (the desktop program's F11).
+    void setKeyHook(std::function<bool(KeyCode)> hook) { keyHook_ = std::move(hook); }
 
     // ---- services
     View* view() const { return view_.get(); }
@@ -128,6 +131,7 @@ private:
     bool frameStats_ = false;
     bool started_ = false;
     std::function<void()> frameHook_;
+    std::function<bool(KeyCode)> keyHook_;
 
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<RefPtr<TouchListener>> claimed_;
