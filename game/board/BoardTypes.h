@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // A tile's kind; 0 is an empty cell, kinds run from 1 to the board's kind count.
