@@ -1,0 +1,195 @@
+// The built-in player's decisions: which popup is up, which button to press, which pair to take.
+#include "AutoPlayer.h"
+
+#include "screen/MainGameScreen.h"
+
+#include <engine/Log.h>
+#include <engine/Stage.h>
+#include <engine/Widgets.h>
+
+#include <algorithm>
+
+namespace {
+
+engine::Stage& stage() { return engine::Stage::get(); }
+
+bool shown(const engine::Node* n) { return n && n->isShownInTree(); }
+
+// The completion popup has no field: it is the child of "PopupsLayer" that is neither Win nor Lose.
+engine::Node* completionPopup(MainGameScreen& s) {
+    engine::Node* popups = s.rootNode ? s.rootNode->find("PopupsLayer") : nullptr;
+    if (!popups) return nullptr;
+    for (const engine::RefPtr<engine::Node>& c : popups->children()) {
+        if (c.get() != s.winPopup && c.get() != s.losePopup && c->isVisible() && c->find("Board/Replay"))
+            return c.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string summaryJson(const GameSummary& s) {
+    return engine::format(
+        "{\"result\":\"%s\",\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
+        "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f}",
+        s.result.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore, s.reshufflesLeft,
+        static_cast<unsigned long long>(s.frames), s.gameSeconds);
+}
+
+AutoPlayer::AutoPlayer(Options options) : options_(options) {
+    if (options_.pace == Pace::Fast) {
+        tapGap_ = 2.0 / 60.0;
+        buttonGap_ = 6.0 / 60.0;
+    } else {
+        tapGap_ = 0.35;
+        buttonGap_ = 1.0;
+    }
+}
+
+void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds; }
+
+void AutoPlayer::onFrame() {
+    if (gamesEnded_ >= options_.games) return;
+    if (stage().inTransition() || stage().touchActive()) return;
+    if (stage().gameTime() < resumeAt_) return;
+    MainGameScreen* screen = MainGameScreen::s_Instance;
+    if (!screen || !screen->isRunning()) return; // the splash, or between screens
+    act(*screen);
+}
+
+bool AutoPlayer::tapNode(engine::Node* node) {
+    if (!shown(node)) return false;
+    if (auto* button = dynamic_cast<engine::Button*>(node); button && !button->isEnabled()) return false;
+    const engine::Size size = node->contentSize();
+    const engine::Vec2 centre = node->toWorldSpace({size.width / 2, size.height / 2});
+    stage().dispatchTouch(engine::TouchPhase::Began, centre);
+    stage().dispatchTouch(engine::TouchPhase::Ended, centre);
+    return true;
+}
+
+void AutoPlayer::tapCell(MainGameScreen& screen, BoardPos cell) {
+    const engine::Vec2 local = screen.convertPosInBoardToWord(cell);
+    const engine::Vec2 point = screen.rootNode->nodeToWorld().apply(local);
+    stage().dispatchTouch(engine::TouchPhase::Began, point);
+    stage().dispatchTouch(engine::TouchPhase::Ended, point);
+}
+
+void AutoPlayer::startGame(GameMode mode) {
+    gameRunning_ = true;
+    gameMode_ = mode;
+    levelsCleared_ = 0;
+    gameStartFrame_ = stage().frameCount();
+    gameStartTime_ = stage().gameTime();
+}
+
+void AutoPlayer::endGame(MainGameScreen& s, const char* result) {
+    GameSummary summary;
+    summary.result = result;
+    summary.mode = s.gameMode;
+    summary.levelsCleared = levelsCleared_;
+    summary.score = s.curScore;
+    summary.bestScore = s.bestScore;
+    summary.reshufflesLeft = std::max(0, s.moveReset);
+    summary.frames = stage().frameCount() - gameStartFrame_;
+    summary.gameSeconds = stage().gameTime() - gameStartTime_;
+    std::fprintf(options_.out, "%s\n", summaryJson(summary).c_str());
+    std::fflush(options_.out);
+    gameRunning_ = false;
+    ++gamesEnded_;
+    if (gamesEnded_ >= options_.games) stage().end(); // the same end as quitting the game
+}
+
+// True once `what` has been up for a moment: a person reads a popup before pressing its button.
+bool AutoPlayer::looked(const void* what) {
+    if (what == lookingAt_) return true;
+    lookingAt_ = what;
+    wait(buttonGap_);
+    return false;
+}
+
+void AutoPlayer::press(engine::Node* button) {
+    lookingAt_ = nullptr;
+    screenCounted_ = false;
+    tapNode(button);
+    wait(buttonGap_);
+}
+
+// One decision. Popups first, in the order a person would deal with them, then play.
+void AutoPlayer::act(MainGameScreen& s) {
+    if (shown(s.firstTimePopup)) {
+        if (!looked(s.firstTimePopup)) return;
+        startGame(options_.mode);
+        press(options_.mode == Extend ? static_cast<engine::Node*>(s.extendFirstButton)
+                                      : static_cast<engine::Node*>(s.classicFirstButton));
+        return;
+    }
+    if (s.isShowRate || shown(s.exitPopup) || shown(s.newGamePopup) || shown(s.highScorePopup)) {
+        // Nothing the player meant to open: the back key closes it.
+        stage().dispatchKeyReleased(engine::KeyCode::Back);
+        wait(buttonGap_);
+        return;
+    }
+    if (s.isGameOver) {
+        if (!shown(s.losePopup)) return;
+        if (gameRunning_) endGame(s, "lost");
+        if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
+        startGame(s.gameMode);
+        press(s.replayLoseButton);
+        return;
+    }
+    if (s.isLevelComplete) {
+        if (!screenCounted_) {
+            screenCounted_ = true;
+            ++levelsCleared_;
+        }
+        if (shown(s.winPopup)) {
+            if (looked(s.winPopup)) press(s.nextWinButton);
+            return;
+        }
+        engine::Node* popup = completionPopup(s);
+        if (!popup) return;
+        if (gameRunning_) endGame(s, "completed");
+        if (gamesEnded_ >= options_.games || !looked(popup)) return;
+        // The next game is the other mode, which the popup itself offers.
+        const GameMode other = s.gameMode == Classic ? Extend : Classic;
+        startGame(other);
+        press(popup->find(other == Extend ? "Board/Extend" : "Board/Classic"));
+        return;
+    }
+    if (shown(s.pauseLayer)) {
+        if (looked(s.pauseLayer)) press(s.rootNode->find("PauseLayer/Resume"));
+        return;
+    }
+    if (s.isShowReady || shown(s.readyLayer)) {
+        if (!looked(s.readyLayer)) return;
+        if (!gameRunning_) startGame(s.gameMode); // a game the player did not start itself
+        press(s.readyResumeButton);
+        return;
+    }
+    lookingAt_ = nullptr;
+    if (s.touchListener && s.touchListener->isEnabled() && playMove(s)) wait(tapGap_);
+}
+
+bool AutoPlayer::playMove(MainGameScreen& s) {
+    if (s.listTuvo.empty()) return false;
+    const SlideModel slide = boardSlideFor(s.level);
+    if (s.firstChoose) {
+        BoardPos a = s.firstChoose->getPosInBoard();
+        if (std::optional<Move> partner = choosePartner(s.boardMatrix, a, slide)) {
+            BoardPos b = partner->b;
+            // The game's own judgement decides; the player's model only ranks.
+            if (s.boardMatrix[a] == s.boardMatrix[b] && s.isChooseCorrect(a, b, false)) {
+                engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
+                            s.curScore + 20);
+                tapCell(s, b);
+                return true;
+            }
+        }
+        tapCell(s, a); // no partner for it: let go of the selection
+        return true;
+    }
+    std::optional<Move> move = chooseMove(s.boardMatrix, slide);
+    if (!move) return false; // stuck: the game reshuffles on its next step
+    tapCell(s, move->a);
+    return true;
+}

@@ -1,0 +1,75 @@
+// The built-in player: plays through the same taps and keys a person has, one decision per frame
+// hook, and prints one JSON line per finished game.
+#pragma once
+
+#include "MoveChooser.h"
+
+#include "data/GameMode.h"
+
+#include <engine/Geometry.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class MainGameScreen;
+namespace engine {
+class Node;
+}
+
+// One finished game, as printed.
+struct GameSummary {
+    std::string result; // "completed" or "lost"
+    GameMode mode = Classic;
+    int levelsCleared = 0;
+    int score = 0;
+    int bestScore = 0;
+    int reshufflesLeft = 0;
+    uint64_t frames = 0;
+    double gameSeconds = 0;
+};
+
+std::string summaryJson(const GameSummary& s);
+
+class AutoPlayer {
+public:
+    enum class Pace {
+        Fast,      // headless: a tap every few frames
+        Watchable, // a window: about the speed of a quick person
+    };
+    struct Options {
+        GameMode mode = Classic; // picked on the first screen
+        int games = 1;           // the stage is ended after this many games
+        Pace pace = Pace::Fast;
+        FILE* out = stdout;
+    };
+
+    explicit AutoPlayer(Options options);
+    // Called at the start of every frame, before the frame's events.
+    void onFrame();
+    int gamesEnded() const { return gamesEnded_; }
+
+private:
+    void act(MainGameScreen& screen);
+    bool playMove(MainGameScreen& screen);
+    void startGame(GameMode mode);
+    void endGame(MainGameScreen& screen, const char* result);
+    bool looked(const void* what);
+    void press(engine::Node* button);
+    bool tapNode(engine::Node* node);
+    void tapCell(MainGameScreen& screen, BoardPos cell);
+    void wait(double seconds);
+
+    Options options_;
+    double resumeAt_ = 0;             // game time before which the player only waits
+    double tapGap_ = 0;               // between two taps of play
+    double buttonGap_ = 0;            // before pressing a button of a popup that just appeared
+    const void* lookingAt_ = nullptr; // the popup being read before its button is pressed
+    bool gameRunning_ = false;        // a game was started and has not ended
+    bool screenCounted_ = false;      // the win or end of the current screen has been counted
+    GameMode gameMode_ = Classic;
+    int levelsCleared_ = 0;
+    uint64_t gameStartFrame_ = 0;
+    double gameStartTime_ = 0;
+    int gamesEnded_ = 0;
+};

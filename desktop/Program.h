@@ -1,0 +1,14 @@
+// Runs the vorrel program for a parsed command line: checks, data folder, stage, loop, shutdown.
+#pragma once
+
+#include "CommandLine.h"
+
+#include <string>
+
+// Exit status: 0 after a normal end, 1 when the program cannot run (no display, no resources,
+// no data folder, the engine failed to start, the screenshot could not be written).
+int runProgram(const CommandLine& options, const std::string& executablePath);
+
+// True when a window opened now would be seen: a display server is named and SDL is not told to
+// draw off screen.
+bool displayAvailable();

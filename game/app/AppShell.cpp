@@ -1,0 +1,57 @@
+// Launch sequence: view, design resolution by aspect ratio, search paths, seed, ads, frame rate, splash.
+#include "app/AppShell.h"
+
+#include "app/DesignResolution.h"
+#include "app/RandomSeed.h"
+#include "app/ScreenSflash.h"
+
+#include <engine/Log.h>
+#include <engine/Stage.h>
+
+#include <cstdlib>
+
+AppShell::~AppShell() = default;
+
+engine::ContextAttributes AppShell::contextAttributes() const {
+    engine::ContextAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    return attributes;
+}
+
+bool AppShell::launch() {
+    engine::Stage& stage = engine::Stage::get();
+    if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
+    engine::View& view = *stage.view();
+
+    const engine::Size frame = view.frameSize();
+    engine::log("Size Device: w: %f, h: %f", frame.width, frame.height);
+
+    const DesignResolution resolution = designResolutionForFrame(frame);
+    view.setDesignResolution(resolution.width, resolution.height, resolution.policy);
+
+    engine::Files& files = stage.files();
+    for (const char* folder : {resolution.folder, "CSD", "Plists", "Commons", "Tuvo", "Sounds"}) {
+        files.addSearchPath(folder);
+    }
+
+    srand48(launchRandomSeed());
+
+    // ADS: plug-in, delegate, first cache
+
+    stage.setFrameStatsShown(false);
+    stage.backend().keepScreenOn(true);
+    stage.setAnimationInterval(kFrameInterval);
+
+    stage.runWithScene(ScreenSflash::scene());
+    return true;
+}
+
+// Only the frame animation stops: music, timers and scenes stay as they are.
+void AppShell::enterBackground() { engine::Stage::get().stopAnimation(); }
+
+void AppShell::enterForeground() { engine::Stage::get().startAnimation(); }

@@ -1,0 +1,23 @@
+// The design-resolution bands: frame aspect ratio -> layout folder, design size and fit policy.
+#pragma once
+
+#include <engine/Geometry.h>
+#include <engine/View.h>
+
+#include <array>
+
+struct DesignResolution {
+    int band = 5; // 1 to 5, in the order the bands are tested
+    const char* folder = "CSD16x9";
+    float width = 1365;
+    float height = 768;
+    engine::FitPolicy policy = engine::FitPolicy::FixedHeight;
+};
+
+// Every layout folder a band can choose; exactly one of them is registered at launch.
+inline constexpr std::array<const char*, 4> kRatioFolders{"CSD4x3", "CSD3x2", "CSD15x9", "CSD16x9"};
+
+// The ratio is width / height in single precision. Each band includes its lower bound and
+// excludes its upper one; the bounds are the floats nearest 1.3, 1.5, 1.6, 1.7 and 1.79.
+DesignResolution designResolutionForRatio(float ratio);
+DesignResolution designResolutionForFrame(engine::Size framePixels);

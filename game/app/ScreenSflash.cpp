@@ -1,0 +1,67 @@
+// Splash screen construction, animations and the hand-over to the game screen.
+#include "app/ScreenSflash.h"
+
+#include "screen/MainGameScreen.h"
+
+#include <engine/Action.h>
+#include <engine/Stage.h>
+
+namespace {
+
+// A missing image is reported by the loader; an empty sprite keeps the splash (and its timing) going.
+engine::RefPtr<engine::Sprite> spriteOrEmpty(const char* file) {
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createFromFile(file);
+    return sprite ? sprite : engine::Sprite::create();
+}
+
+} // namespace
+
+engine::RefPtr<engine::Scene> ScreenSflash::scene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<ScreenSflash> layer(new ScreenSflash());
+    scene->addChild(layer);
+    return scene; // `layer` drops the creator's reference here; the scene keeps the splash
+}
+
+ScreenSflash::ScreenSflash() {
+    winSize = engine::Stage::get().visibleSize();
+    createScreen();
+    createActions();
+}
+
+ScreenSflash::~ScreenSflash() = default;
+
+void ScreenSflash::createScreen() {
+    const engine::Vec2 centre{winSize.width * 0.5f, winSize.height * 0.5f};
+
+    engine::RefPtr<engine::Sprite> background = spriteOrEmpty("bg_sflash.png");
+    background->setPosition(centre);
+    background->setScale(kBackgroundScale);
+    addChild(background, 0);
+
+    engine::RefPtr<engine::Sprite> ray = spriteOrEmpty("bg_sflash_ray.png");
+    ray->setPosition(centre);
+    ray->setScale(kRayScale);
+    addChild(ray, 0);
+    raySprite = ray.get();
+
+    engine::RefPtr<engine::Sprite> logo = spriteOrEmpty("logo_sflash.png");
+    logo->setPosition(centre);
+    addChild(logo, 0);
+    logoSprite = logo.get();
+}
+
+void ScreenSflash::createActions() {
+    raySprite->runAction(engine::repeatForever(engine::rotateBy(kRayTurnSeconds, 360.0f)));
+
+    logoSprite->setScale(0.0f);
+    logoSprite->runAction(engine::sequence({
+        engine::bounceOut(engine::scaleTo(kLogoSeconds, kLogoScale)),
+        engine::delay(kHoldSeconds),
+        engine::call([this] { changeScreen(); }),
+    }));
+}
+
+void ScreenSflash::changeScreen() {
+    engine::Stage::get().replaceScene(MainGameScreen::scene(), kFadeSeconds);
+}

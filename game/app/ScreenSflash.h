@@ -1,0 +1,31 @@
+// The splash screen: background, a turning ray and a bouncing logo, then a fade into the game.
+#pragma once
+
+#include <engine/Node.h>
+#include <engine/Sprite.h>
+
+class ScreenSflash : public engine::Layer {
+public:
+    // A new scene whose only child is a new splash layer (the scene owns it).
+    static engine::RefPtr<engine::Scene> scene();
+
+    ScreenSflash();
+    ~ScreenSflash() override;
+
+    void createScreen();
+    void createActions();
+    // Replaces the running scene by the game screen's, through a 1.0 s fade via black.
+    void changeScreen();
+
+    engine::Size winSize;
+    engine::Sprite* raySprite = nullptr;  // owned by the layer's children
+    engine::Sprite* logoSprite = nullptr; // owned by the layer's children
+
+    static constexpr float kBackgroundScale = 4.0f;
+    static constexpr float kRayScale = 4.0f;
+    static constexpr float kLogoScale = 2.0f;
+    static constexpr float kRayTurnSeconds = 36.0f;
+    static constexpr float kLogoSeconds = 0.5f;
+    static constexpr float kHoldSeconds = 2.5f;
+    static constexpr float kFadeSeconds = 1.0f;
+};
