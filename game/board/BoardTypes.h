@@ -20,18 +20,25 @@ struct BoardPos {
     constexpr int row() const { return static_cast<int>(y); }
 };
 
+constexpr BoardPos cellAt(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
 constexpr int kBoardCols = 16;
 constexpr int kBoardRows = 10;
 constexpr int kFirstCol = 1, kLastCol = 14; // interior
 constexpr int kFirstRow = 1, kLastRow = 8;
 constexpr int kTileCount = 112;
 
+// The always-empty border ring.
+constexpr bool isRingCell(int x, int y) {
+    return x == 0 || x == kBoardCols - 1 || y == 0 || y == kBoardRows - 1;
+}
+
 // Indexed [x][y], stored column after column (cell (x, y) is element x * 10 + y).
 struct BoardMatrix {
     std::array<TypeOfTuvo, kBoardCols * kBoardRows> cells{};
 
-    TypeOfTuvo& at(int x, int y) { return cells[static_cast<size_t>(x * kBoardRows + y)]; }
-    TypeOfTuvo at(int x, int y) const { return cells[static_cast<size_t>(x * kBoardRows + y)]; }
+    TypeOfTuvo& at(int x, int y) { return cells[static_cast<std::size_t>(x * kBoardRows + y)]; }
+    TypeOfTuvo at(int x, int y) const { return cells[static_cast<std::size_t>(x * kBoardRows + y)]; }
     TypeOfTuvo& operator[](BoardPos p) { return at(p.col(), p.row()); }
     TypeOfTuvo operator[](BoardPos p) const { return at(p.col(), p.row()); }
     bool operator==(const BoardMatrix&) const = default;

@@ -1,0 +1,55 @@
+// The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
+#include "board/Dealing.h"
+#include "board/TilePlacement.h"
+#include "screen/MainGameScreen.h"
+
+#include <engine/Log.h>
+
+#include <utility>
+
+void MainGameScreen::creatBoardTuvo(int kindCount) {
+    const std::vector<TypeOfTuvo> deal = dealKinds(kindCount);
+    fillBoard(boardMatrix, deal);
+
+    engine::Node* layer = rootNode ? rootNode->child("TuvosLayer") : nullptr;
+    for (int x = kFirstCol; x <= kLastCol; ++x)
+        for (int y = kFirstRow; y <= kLastRow; ++y) {
+            TypeOfTuvo kind = boardMatrix.at(x, y);
+            if (kind == kNoTuvo) continue;
+            engine::RefPtr<Tuvo> tile = Tuvo::create(kind);
+            if (!tile) {
+                // Without its sprite the cell cannot be played or shown: keep the matrix honest.
+                engine::log("creatBoardTuvo: no tile for kind %i (is %s complete?)", static_cast<int>(kind),
+                            Tuvo::kSheet);
+                boardMatrix.at(x, y) = kNoTuvo;
+                continue;
+            }
+            placeTuvo(*this, *tile, cellAt(x, y));
+            if (layer) layer->addChild(tile, tile->getZ());
+            listTuvo.push_back(std::move(tile));
+        }
+}
+
+engine::Vec2 MainGameScreen::convertPosInBoardToWord(BoardPos p) {
+    // Looked up every time, so the layout alone decides where the board lies.
+    const engine::Node* first = rootNode ? rootNode->child("Pos1") : nullptr;
+    const engine::Node* second = rootNode ? rootNode->child("Pos2") : nullptr;
+    if (!first || !second) return {p.x, p.y};
+    const engine::Vec2 origin = first->position();
+    const float pitch = origin.distance(second->position());
+    return {origin.x + p.x * pitch, origin.y + p.y * pitch};
+}
+
+void MainGameScreen::swapTypeTuvoInList(BoardPos a, BoardPos b) { std::swap(boardMatrix[a], boardMatrix[b]); }
+
+Tuvo* MainGameScreen::getTuvoFromListByPosInBoard(BoardPos p) {
+    for (const engine::RefPtr<Tuvo>& tile : listTuvo)
+        if (tile->getPosInBoard() == p) return tile.get();
+    return nullptr;
+}
+
+Tuvo* MainGameScreen::getTuvoByType(TypeOfTuvo k) {
+    for (const engine::RefPtr<Tuvo>& tile : listTuvo)
+        if (tile->getType() == k) return tile.get();
+    return nullptr;
+}

@@ -1,0 +1,62 @@
+// The tile sprite: block image, hidden selection frame and the face of its kind, all from one sheet.
+#include "Tuvo.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kBlockFrame = "Tuvos/block_nomal.png";
+constexpr const char* kSelectedFrame = "Tuvos/block_selected.png";
+
+std::string faceFrameName(TypeOfTuvo kind) {
+    return "Tuvos/saganhimtuvo" + std::to_string(static_cast<int>(kind)) + ".png";
+}
+
+} // namespace
+
+Tuvo::Tuvo() {
+    // Every tile asks; the cache reads the sheet only the first time.
+    engine::SpriteFrameCache::shared().addSheet(kSheet);
+}
+
+engine::RefPtr<Tuvo> Tuvo::create(TypeOfTuvo& kind) {
+    engine::RefPtr<Tuvo> tile(new Tuvo());
+    const std::string face = faceFrameName(kind);
+    if (!tile->initWithFrame(kBlockFrame)) return nullptr;
+
+    const engine::Size size = tile->contentSize();
+    engine::RefPtr<engine::Sprite> border = engine::Sprite::createFromFrame(kSelectedFrame);
+    if (border) {
+        border->setPosition(size.width / 2, size.height / 2);
+        border->setVisible(false);
+        tile->chooseBorder = border.get();
+        tile->addChild(border);
+    }
+    // A kind without a face in the sheet still gets its block: the tile stays playable.
+    if (engine::RefPtr<engine::Sprite> picture = engine::Sprite::createFromFrame(face)) {
+        picture->setPosition(size.width * 0.45f, size.height * 0.55f);
+        tile->addChild(picture);
+    }
+    tile->type = kind;
+    return tile;
+}
+
+void Tuvo::runChooseEffect() {
+    if (chooseBorder) chooseBorder->setVisible(true);
+}
+
+void Tuvo::stopChooseEffect() {
+    if (chooseBorder) chooseBorder->setVisible(false);
+}
+
+bool Tuvo::isChosen() const { return chooseBorder && chooseBorder->isVisible(); }
+
+void Tuvo::destroy() { removeFromParent(true); }
+
+void Tuvo::updatePosition(BoardPos p) { (void)p; }
+
+void Tuvo::updateZoder(BoardPos p) {
+    const int order = static_cast<int>(p.x * 16 + (10 - p.y));
+    setLocalZOrder(order);
+    z = order;
+}
