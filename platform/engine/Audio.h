@@ -55,10 +55,12 @@ private:
     std::vector<Event> events_;
     std::string music_;
     bool musicPlaying_ = false;
+    bool musicPaused_ = false;
     unsigned nextId_ = 1;
 };
 
-// SDL_mixer; null when no audio device can be opened.
+// SDL_mixer (WAV, MP3, OGG); null when no audio device can be opened. Pitch is not supported by
+// the mixer and is ignored; pan runs from -1 (left) to 1 (right); gain from 0 to 1.
 std::unique_ptr<Audio> makeMixerAudio(const Files& files);
 
 } // namespace engine

@@ -15,7 +15,8 @@ namespace engine {
 enum class BackendKind {
     Window,   // a real SDL window
     Headless, // SDL offscreen (OpenGL on Mesa), falling back to a software surface
-    Null,     // draws nothing and loads no files; for tests of logic that need no pixels
+    Null,     // draws nothing; textures only carry their image's (or text's) real size, so
+              // layouts and hit tests behave as drawn; for tests of logic that need no pixels
 };
 
 struct BackendOptions {
@@ -65,6 +66,8 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock
     virtual void sleep(double seconds) = 0;
+    // What is drawing, for logs: "headless (opengl)", "window (software)", "null".
+    virtual std::string describe() const { return {}; }
 };
 
 std::unique_ptr<Backend> makeBackend(BackendKind kind);

@@ -12,6 +12,8 @@ class Texture : public RefCounted {
 public:
     int width() const { return width_; }
     int height() const { return height_; }
+    // False once the backend that made it has closed (caches then load it again).
+    virtual bool isAlive() const { return true; }
 
 protected:
     Texture(int w, int h) : width_(w), height_(h) {}
@@ -31,6 +33,12 @@ public:
     virtual void fillRect(Size size, const Affine& localToFrame, Color4B color) = 0;
     // Counters for benchmarks and tests.
     virtual unsigned drawCalls() const = 0;
+    virtual void resetDrawCalls() {}
+    // How many draws took each SDL path since the last reset.
+    struct DrawCallMix {
+        unsigned copies = 0, rotated = 0, triangles = 0, fills = 0;
+    };
+    virtual DrawCallMix callMix() const { return {}; }
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "Renderer.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -15,10 +16,18 @@ public:
     static TextureCache& shared();
     // Null (and one reported error) when the file is missing or cannot be decoded.
     RefPtr<Texture> get(const std::string& name);
-    void clear() { textures_.clear(); }
+    // The same without reporting: `error` says what is wrong.
+    RefPtr<Texture> get(const std::string& name, std::string& error);
+    // By a path that is already resolved (a file next to a sheet or a font); no reporting.
+    RefPtr<Texture> getResolved(const std::string& path, std::string& error);
+    void clear() {
+        textures_.clear();
+        reported_.clear();
+    }
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::set<std::string> reported_;
 };
 
 // One picture inside an atlas.
@@ -39,11 +48,18 @@ public:
     bool hasSheet(const std::string& plistName) const;
     const SpriteFrame* frame(const std::string& name) const;
     size_t frameCount() const { return frames_.size(); }
+    // How many sheet files were actually read (a sheet already held is not read again).
+    unsigned sheetsRead() const { return sheetsRead_; }
     void clear();
 
 private:
+    struct Sheet {
+        bool ok = false;
+        RefPtr<Texture> atlas;
+    };
     std::map<std::string, SpriteFrame> frames_;
-    std::map<std::string, bool> sheets_;
+    std::map<std::string, Sheet> sheets_;
+    unsigned sheetsRead_ = 0;
 };
 
 // Parses a sheet's text; on failure returns false with `error` set. `atlasName` receives the
@@ -51,6 +67,15 @@ private:
 bool parseSpriteSheet(const std::string& xml, std::map<std::string, SpriteFrame>& frames,
                       std::string& atlasName, std::string& error);
 
+// An image by file name, else a frame of a loaded sheet by that name. False with `error` set.
+bool findImage(const std::string& name, SpriteFrame& out, std::string& error);
+
+// Draws a frame so that its untrimmed picture fills the local box (0, 0)-(box).
+void drawSpriteFrame(Renderer& renderer, const SpriteFrame& frame, Size box, const Affine& nodeToFrame,
+                     Color3B tint, uint8_t alpha);
+
+// A picture drawn over its content size (stretched when the size is set to another one).
+// A missing image or frame is reported once and gives an empty sprite, never a null one.
 class Sprite : public Node {
 public:
     static RefPtr<Sprite> create();                       // empty
@@ -77,6 +102,9 @@ public:
     static RefPtr<NineSliceSprite> createFromFile(const std::string& file);
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
     Size imageSize() const;
+    // Image rows kept unstretched at the top and bottom (default: a third of the image each).
+    void setCaps(float top, float bottom);
+    bool hasImage() const { return bool(texture_); }
 
 protected:
     NineSliceSprite();

@@ -1,0 +1,291 @@
+// The texture and frame caches, sprites and nine-slice sprites.
+#include "Sprite.h"
+
+#include "Log.h"
+#include "Stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+// Caches hold backend textures: empty them when the stage closes its backend.
+void clearCachesOnShutdown() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Stage::get().onShutdown([] {
+        TextureCache::shared().clear();
+        SpriteFrameCache::shared().clear();
+    });
+}
+
+void reportOnce(const std::string& key, const std::string& message) {
+    static std::set<std::string> reported;
+    if (reported.insert(key).second) reportError("%s", message.c_str());
+}
+
+bool isReadable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+// ---- TextureCache
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache;
+    return cache;
+}
+
+RefPtr<Texture> TextureCache::get(const std::string& name, std::string& error) {
+    if (!Stage::exists()) {
+        error = "image \"" + name + "\": the stage is not running";
+        return nullptr;
+    }
+    clearCachesOnShutdown();
+    const auto path = Stage::get().files().resolve(name);
+    if (!path) {
+        error = "image \"" + name + "\" not found";
+        return nullptr;
+    }
+    return getResolved(*path, error);
+}
+
+RefPtr<Texture> TextureCache::getResolved(const std::string& path, std::string& error) {
+    if (!Stage::exists()) {
+        error = "image \"" + path + "\": the stage is not running";
+        return nullptr;
+    }
+    clearCachesOnShutdown();
+    if (auto it = textures_.find(path); it != textures_.end() && it->second->isAlive()) return it->second;
+    RefPtr<Texture> t = Stage::get().backend().loadTexture(path, error);
+    if (t) textures_[path] = t;
+    return t;
+}
+
+RefPtr<Texture> TextureCache::get(const std::string& name) {
+    std::string error;
+    RefPtr<Texture> t = get(name, error);
+    if (!t && reported_.insert(name).second) reportError("%s", error.c_str());
+    return t;
+}
+
+// ---- SpriteFrameCache
+
+SpriteFrameCache& SpriteFrameCache::shared() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::hasSheet(const std::string& plistName) const {
+    auto it = sheets_.find(plistName);
+    return it != sheets_.end() && it->second.ok && it->second.atlas->isAlive();
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plistName) {
+    if (auto it = sheets_.find(plistName); it != sheets_.end()) {
+        if (!it->second.ok) return false; // reported when it first failed
+        if (it->second.atlas->isAlive()) return true;
+    }
+    Sheet& sheet = sheets_[plistName];
+    sheet = {};
+    auto fail = [&](const std::string& what) {
+        reportError("%s: %s", plistName.c_str(), what.c_str());
+        return false;
+    };
+    if (!Stage::exists()) return fail("the stage is not running");
+    const auto path = Stage::get().files().resolve(plistName);
+    if (!path) return fail("sprite sheet not found");
+    const auto text = readFile(*path);
+    if (!text) return fail("cannot be read");
+    ++sheetsRead_;
+    std::map<std::string, SpriteFrame> read;
+    std::string atlasName, error;
+    if (!parseSpriteSheet(*text, read, atlasName, error)) return fail(error);
+
+    // The atlas lies next to the sheet, or anywhere on the search paths.
+    if (atlasName.find("..") != std::string::npos || atlasName.front() == '/')
+        return fail("atlas name \"" + atlasName + "\" must be a plain relative name");
+    RefPtr<Texture> atlas;
+    const std::string beside = folderOf(*path) + atlasName;
+    if (isReadable(beside)) atlas = TextureCache::shared().getResolved(beside, error);
+    if (!atlas) atlas = TextureCache::shared().get(atlasName, error);
+    if (!atlas) return fail("atlas: " + error);
+
+    for (auto& [name, f] : read) {
+        const float w = f.rotated ? f.source.size.height : f.source.size.width;
+        const float h = f.rotated ? f.source.size.width : f.source.size.height;
+        if (f.source.minX() + w > float(atlas->width()) || f.source.minY() + h > float(atlas->height()))
+            return fail(format("frame \"%s\" lies outside the %dx%d atlas \"%s\"", name.c_str(),
+                               atlas->width(), atlas->height(), atlasName.c_str()));
+        f.texture = atlas;
+    }
+    for (auto& [name, f] : read)
+        frames_[name] = std::move(f);
+    sheet.ok = true;
+    sheet.atlas = atlas;
+    return true;
+}
+
+const SpriteFrame* SpriteFrameCache::frame(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : &it->second;
+}
+
+void SpriteFrameCache::clear() {
+    frames_.clear();
+    sheets_.clear();
+}
+
+// ---- shared helpers
+
+bool findImage(const std::string& name, SpriteFrame& out, std::string& error) {
+    if (name.empty()) {
+        error = "empty image name";
+        return false;
+    }
+    if (Stage::exists() && Stage::get().files().resolve(name)) {
+        RefPtr<Texture> t = TextureCache::shared().get(name, error);
+        if (!t) return false;
+        out = SpriteFrame{};
+        out.texture = t;
+        out.source = Rect(0, 0, float(t->width()), float(t->height()));
+        out.originalSize = out.source.size;
+        return true;
+    }
+    if (const SpriteFrame* f = SpriteFrameCache::shared().frame(name)) {
+        out = *f;
+        return true;
+    }
+    error = "image \"" + name + "\" not found";
+    return false;
+}
+
+void drawSpriteFrame(Renderer& renderer, const SpriteFrame& f, Size box, const Affine& m, Color3B tint,
+                     uint8_t alpha) {
+    if (!f.texture || f.originalSize.width <= 0 || f.originalSize.height <= 0) return;
+    const Size trimmed = f.source.size;
+    const float sx = box.width / f.originalSize.width, sy = box.height / f.originalSize.height;
+    // The trimmed picture sits at its offset from the centre of the untrimmed one.
+    const float x0 = (f.originalSize.width - trimmed.width) / 2 + f.offset.x;
+    const float y0 = (f.originalSize.height - trimmed.height) / 2 + f.offset.y;
+    Affine place = m;
+    if (sx != 1 || sy != 1) place = place * Affine::scaling(sx, sy);
+    if (x0 != 0 || y0 != 0) place = place * Affine::translation(x0, y0);
+    renderer.drawTexture(*f.texture, f.source, f.rotated, trimmed, place, tint, alpha);
+}
+
+// ---- Sprite
+
+Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
+
+RefPtr<Sprite> Sprite::create() { return initNode(new Sprite()); }
+
+RefPtr<Sprite> Sprite::createFromFile(const std::string& file) {
+    RefPtr<Sprite> s = create();
+    if (s) s->initWithFile(file);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createFromFrame(const std::string& frameName) {
+    RefPtr<Sprite> s = create();
+    if (s) s->initWithFrame(frameName);
+    return s;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    RefPtr<Texture> t = TextureCache::shared().get(file);
+    if (!t) return false;
+    SpriteFrame f;
+    f.texture = t;
+    f.source = Rect(0, 0, float(t->width()), float(t->height()));
+    f.originalSize = f.source.size;
+    setFrame(f);
+    return true;
+}
+
+bool Sprite::initWithFrame(const std::string& frameName) {
+    const SpriteFrame* f = SpriteFrameCache::shared().frame(frameName);
+    if (!f) {
+        reportOnce("frame:" + frameName,
+                   "sprite frame \"" + frameName + "\" not found (is its sheet added?)");
+        return false;
+    }
+    setFrame(*f);
+    return true;
+}
+
+void Sprite::setFrame(const SpriteFrame& frame) {
+    frame_ = frame;
+    setContentSize(frame.originalSize);
+}
+
+void Sprite::draw(Renderer& renderer, const Affine& m) {
+    drawSpriteFrame(renderer, frame_, contentSize(), m, color(), opacity());
+}
+
+// ---- NineSliceSprite
+
+NineSliceSprite::NineSliceSprite() { setAnchor({0.5f, 0.5f}); }
+
+RefPtr<NineSliceSprite> NineSliceSprite::createFromFile(const std::string& file) {
+    RefPtr<NineSliceSprite> s = initNode(new NineSliceSprite());
+    if (!s) return s;
+    s->texture_ = TextureCache::shared().get(file);
+    if (s->texture_) {
+        const float h = float(s->texture_->height());
+        s->capTop_ = s->capBottom_ = std::floor(h / 3);
+        s->setContentSize(s->imageSize());
+    }
+    return s;
+}
+
+Size NineSliceSprite::imageSize() const {
+    return texture_ ? Size(float(texture_->width()), float(texture_->height())) : Size();
+}
+
+void NineSliceSprite::setCaps(float top, float bottom) {
+    const float h = imageSize().height;
+    capTop_ = std::clamp(top, 0.0f, h);
+    capBottom_ = std::clamp(bottom, 0.0f, h - capTop_);
+}
+
+void NineSliceSprite::draw(Renderer& renderer, const Affine& m) {
+    if (!texture_) return;
+    const Size img = imageSize();
+    const Size box = contentSize();
+    if (box.width <= 0 || box.height <= 0) return;
+    // Caps keep their height unless the box is too short for both; then they share it.
+    float top = capTop_, bottom = capBottom_;
+    if (top + bottom > box.height) {
+        const float k = box.height / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const float middle = box.height - top - bottom;
+    const float midSource = img.height - capTop_ - capBottom_;
+    const Color3B tint = color();
+    const uint8_t alpha = opacity();
+    // Bands from the image's bottom (local y 0) up; image rows run down from the top.
+    if (bottom > 0)
+        renderer.drawTexture(*texture_, Rect(0, img.height - capBottom_, img.width, capBottom_), false,
+                             Size(box.width, bottom), m, tint, alpha);
+    if (middle > 0 && midSource > 0)
+        renderer.drawTexture(*texture_, Rect(0, capTop_, img.width, midSource), false,
+                             Size(box.width, middle), m * Affine::translation(0, bottom), tint, alpha);
+    if (top > 0)
+        renderer.drawTexture(*texture_, Rect(0, 0, img.width, capTop_), false, Size(box.width, top),
+                             m * Affine::translation(0, bottom + middle), tint, alpha);
+}
+
+} // namespace engine

@@ -1,0 +1,366 @@
+// The SDL window and headless backends.
+#include "SdlBackend.h"
+
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+KeyCode keyFrom(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_F11:
+        return KeyCode::F11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    default:
+        return KeyCode::Other;
+    }
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+SdlBackend::~SdlBackend() {
+    drawer_.reset();
+    fonts_.reset();
+    // Destroying the renderer frees its textures; cached ones must not free them again.
+    life_->renderer = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (imageReady_) IMG_Quit();
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+bool SdlBackend::open(const BackendOptions& options, std::string& error) {
+    options_ = options;
+    if (options_.frameSize.width < 1 || options_.frameSize.height < 1) {
+        error = "frame size must be at least 1x1";
+        return false;
+    }
+    const bool ok = kind_ == BackendKind::Window ? openWindow(error) : openHeadless(error);
+    if (!ok) return false;
+    imageReady_ = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) != 0;
+    fonts_ = std::make_unique<FontCache>();
+    finishRendererSetup();
+    return true;
+}
+
+bool SdlBackend::openHeadless(std::string& error) {
+    // Never a window on a display, whatever the environment asks, but respect a request for
+    // the plain software path.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool softwareOnly = asked && std::strcmp(asked, "dummy") == 0;
+    if (!softwareOnly) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (video) {
+            subsystems_ |= SDL_INIT_VIDEO;
+            window_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, int(options_.frameSize.width),
+                                       int(options_.frameSize.height), SDL_WINDOW_OPENGL);
+            if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            if (renderer_) return true;
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            subsystems_ &= ~Uint32(SDL_INIT_VIDEO);
+        }
+    }
+    return openSoftwareSurface(error);
+}
+
+bool SdlBackend::openSoftwareSurface(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL events: ") + SDL_GetError();
+        return false;
+    }
+    subsystems_ |= SDL_INIT_EVENTS;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(options_.frameSize.width),
+                                              int(options_.frameSize.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error = std::string("cannot create a software renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::openWindow(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    subsystems_ |= SDL_INIT_VIDEO;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               int(options_.frameSize.width), int(options_.frameSize.height), flags);
+    if (!window_) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        return false;
+    }
+    // The frame keeps its size and shape in any window; SDL letterboxes and maps the mouse back
+    // into frame pixels, so clicks land where they are drawn.
+    SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    return true;
+}
+
+void SdlBackend::finishRendererSetup() {
+    life_->renderer = renderer_;
+    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name ? info.name : "unknown";
+}
+
+std::string SdlBackend::describe() const {
+    return std::string(kind_ == BackendKind::Window ? "window" : "headless") + " (" + rendererName_ + ")";
+}
+
+void SdlBackend::setTitle(const std::string& title) {
+    options_.title = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlBackend::cancelTouch(BackendEvents& sink) {
+    if (!mouseDown_) return;
+    mouseDown_ = false;
+    sink.onTouch(TouchPhase::Cancelled, {-1, -1});
+}
+
+void SdlBackend::pollEvents(BackendEvents& sink) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            sink.onQuitRequested();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!background_) {
+                background_ = true;
+                cancelTouch(sink);
+                sink.onBackground();
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (background_) {
+                background_ = false;
+                sink.onForeground();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                if (!background_) {
+                    background_ = true;
+                    cancelTouch(sink);
+                    sink.onBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (background_) {
+                    background_ = false;
+                    sink.onForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                cancelTouch(sink);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                sink.onTouch(TouchPhase::Began, {float(e.button.x), float(e.button.y)});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                sink.onTouch(TouchPhase::Ended, {float(e.button.x), float(e.button.y)});
+            }
+            break;
+        case SDL_KEYUP:
+            sink.onKeyReleased(keyFrom(e.key.keysym.sym));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SdlBackend::beginFrame(Color4B c) { drawer_->clear(c); }
+
+void SdlBackend::present() {
+    if (kind_ == BackendKind::Window) {
+        if (keepFrames_) {
+            std::string ignored;
+            readFrame(lastFrame_, lastFrameW_, lastFrameH_, ignored);
+        }
+        SDL_RenderPresent(renderer_);
+    } else {
+        // Headless frames are never shown; keeping the back buffer lets tests read it exactly.
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+void SdlBackend::toggleFullscreen() {
+    if (!window_ || kind_ != BackendKind::Window) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) {
+    SDL_Rect rect{0, 0, int(options_.frameSize.width), int(options_.frameSize.height)};
+    const SDL_Rect* area = &rect;
+    if (kind_ == BackendKind::Window) {
+        // The letterboxed picture in output pixels.
+        SDL_Rect vp;
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(renderer_, &vp);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        rect = {0, 0, int(vp.w * sx), int(vp.h * sy)};
+        area = nullptr;
+    }
+    // Room for rounding in SDL's own viewport arithmetic.
+    const int pw = rect.w + 2, ph = rect.h + 2;
+    std::vector<uint8_t> buf(size_t(pw) * size_t(ph) * 4);
+    if (SDL_RenderReadPixels(renderer_, area, SDL_PIXELFORMAT_RGBA32, buf.data(), pw * 4) != 0) {
+        error = std::string("cannot read the frame back: ") + SDL_GetError();
+        return false;
+    }
+    w = rect.w;
+    h = rect.h;
+    rgba.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&rgba[size_t(y) * size_t(w) * 4], &buf[size_t(y) * size_t(pw) * 4], size_t(w) * 4);
+        // The frame is opaque whatever the back buffer's alpha says.
+        for (int x = 0; x < w; ++x)
+            rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 255;
+    }
+    return true;
+}
+
+bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
+    std::vector<uint8_t> frame;
+    int w = 0, h = 0;
+    if (kind_ == BackendKind::Window && !lastFrame_.empty()) {
+        frame = lastFrame_;
+        w = lastFrameW_;
+        h = lastFrameH_;
+    } else if (!readFrame(frame, w, h, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    keepFrames_ = true;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = path + ": " + SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+Color4B SdlBackend::readPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= int(options_.frameSize.width) || y >= int(options_.frameSize.height))
+        return {0, 0, 0, 0};
+    if (kind_ == BackendKind::Window) {
+        keepFrames_ = true;
+        std::string ignored;
+        if (lastFrame_.empty() && !readFrame(lastFrame_, lastFrameW_, lastFrameH_, ignored)) return {};
+        // Frame pixel -> output pixel of the letterboxed picture.
+        const int ox = int(float(x) * float(lastFrameW_) / options_.frameSize.width);
+        const int oy = int(float(y) * float(lastFrameH_) / options_.frameSize.height);
+        const uint8_t* p = &lastFrame_[(size_t(oy) * size_t(lastFrameW_) + size_t(ox)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    SDL_Rect one{x, y, 1, 1};
+    uint8_t p[4] = {0, 0, 0, 0};
+    if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return {0, 0, 0, 0};
+    return {p[0], p[1], p[2], 255};
+}
+
+RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    const int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!tex) {
+        error = std::string("cannot create a texture: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return RefPtr<Texture>(new SdlTexture(tex, w, h, life_));
+}
+
+RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        error = "cannot load image \"" + path + "\": " + IMG_GetError();
+        return nullptr;
+    }
+    return adopt(s, error);
+}
+
+RefPtr<Texture> SdlBackend::renderText(const std::string& text, const TextStyle& style, std::string& error) {
+    SDL_Surface* s = renderTextSurface(*fonts_, text, style, error);
+    if (!s) return nullptr;
+    return adopt(s, error);
+}
+
+void SdlBackend::keepScreenOn(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+bool SdlBackend::openUrl(const std::string& url) {
+    // Only web pages: a URL from outside must not open local files or other handlers.
+    if (!startsWith(url, "https://") && !startsWith(url, "http://")) return false;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+double SdlBackend::seconds() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SdlBackend::sleep(double s) {
+    if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
+
+} // namespace engine

@@ -1,0 +1,69 @@
+// The SDL backends: a real window, or headless (offscreen OpenGL, else a software surface).
+#pragma once
+
+#include "../Backend.h"
+#include "SdlRenderer.h"
+#include "SdlText.h"
+#include "SdlTexture.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(BackendKind kind) : kind_(kind) {}
+    ~SdlBackend() override;
+
+    bool open(const BackendOptions& options, std::string& error) override;
+    void setTitle(const std::string& title) override;
+    void pollEvents(BackendEvents& sink) override;
+    Renderer& renderer() override { return *drawer_; }
+    void beginFrame(Color4B clearColor) override;
+    void present() override;
+    Size framePixels() const override { return options_.frameSize; }
+    void toggleFullscreen() override;
+    bool saveScreenshot(const std::string& path, std::string& error) override;
+    Color4B readPixel(int x, int y) override;
+    RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
+    RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
+    void keepScreenOn(bool on) override;
+    bool openUrl(const std::string& url) override;
+    double seconds() const override;
+    void sleep(double seconds) override;
+    std::string describe() const override;
+
+private:
+    bool openHeadless(std::string& error);
+    bool openWindow(std::string& error);
+    bool openSoftwareSurface(std::string& error);
+    void finishRendererSetup();
+    RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
+    // The last finished frame as RGBA rows (frame size), read from the renderer.
+    bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error);
+    void cancelTouch(BackendEvents& sink);
+
+    BackendKind kind_;
+    BackendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // target of the software fallback
+    Uint32 subsystems_ = 0;
+    bool imageReady_ = false;
+    std::shared_ptr<RendererLife> life_ = std::make_shared<RendererLife>();
+    std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<FontCache> fonts_;
+    std::string rendererName_;
+    bool mouseDown_ = false;
+    bool background_ = false;
+    // Window frames are read back before they are presented (the back buffer is gone after).
+    bool keepFrames_ = false;
+    std::vector<uint8_t> lastFrame_;
+    int lastFrameW_ = 0, lastFrameH_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,98 @@
+// Drawing on an SDL_Renderer with the cheapest call that is exact for each transform.
+#include "SdlRenderer.h"
+
+#include "QuadPlan.h"
+#include "SdlTexture.h"
+
+namespace engine {
+
+namespace {
+
+void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
+                   SDL_Color colour) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {plan.corners[i].x, plan.corners[i].y};
+        v[i].color = colour;
+        v[i].tex_coord = {uv[i][0], uv[i][1]};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, tex, v, 4, indices, 6);
+}
+
+} // namespace
+
+void SdlRenderer::clear(Color4B c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
+                              const Affine& m, Color3B tint, uint8_t alpha) {
+    if (alpha == 0) return;
+    SDL_Texture* tex = static_cast<const SdlTexture&>(texture).handle(renderer_);
+    if (!tex) return;
+    const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
+    const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    if (plan.kind == QuadPlan::Kind::Empty) return;
+
+    // A turned source occupies its height along the atlas x axis.
+    const float sw = rotated ? source.size.height : source.size.width;
+    const float sh = rotated ? source.size.width : source.size.height;
+    const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(sw), int(sh)};
+    ++drawCalls_;
+
+    if (plan.kind == QuadPlan::Kind::Geometry) {
+        // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        const float tw = float(texture.width()), th = float(texture.height());
+        const float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
+        const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha});
+        ++mix_.triangles;
+        return;
+    }
+
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    const SDL_FRect dst{plan.x, plan.y, plan.w, plan.h};
+    const int flip = (plan.flipH ? SDL_FLIP_HORIZONTAL : 0) | (plan.flipV ? SDL_FLIP_VERTICAL : 0);
+    if (plan.kind == QuadPlan::Kind::Copy && flip == 0) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        ++mix_.copies;
+    } else {
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, plan.angle, nullptr, SDL_RendererFlip(flip));
+        if (plan.kind == QuadPlan::Kind::Copy)
+            ++mix_.copies;
+        else
+            ++mix_.rotated;
+    }
+}
+
+void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
+    if (c.a == 0) return;
+    const FrameQuad q = frameQuad(size, m);
+    const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    if (plan.kind == QuadPlan::Kind::Empty) return;
+    ++drawCalls_;
+    ++mix_.fills;
+    if (plan.kind == QuadPlan::Kind::Copy) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const SDL_FRect r{plan.x, plan.y, plan.w, plan.h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    QuadPlan corners = plan;
+    if (plan.kind == QuadPlan::Kind::Rotated) {
+        corners.corners[0] = q.topLeft;
+        corners.corners[1] = q.topLeft + q.xEdge;
+        corners.corners[2] = q.topLeft + q.xEdge + q.yEdge;
+        corners.corners[3] = q.topLeft + q.yEdge;
+    }
+    const float uv[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    drawTriangles(renderer_, nullptr, corners, uv, SDL_Color{c.r, c.g, c.b, c.a});
+}
+
+} // namespace engine

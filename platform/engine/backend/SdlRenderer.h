@@ -1,0 +1,36 @@
+// The Renderer on an SDL_Renderer: copies, rotating copies or triangles, whichever is exact.
+#pragma once
+
+#include "../Renderer.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+    void clear(Color4B color) override;
+    void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
+                     const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
+    void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
+    unsigned drawCalls() const override { return drawCalls_; }
+    void resetDrawCalls() override { drawCalls_ = 0; }
+    DrawCallMix callMix() const override { return mix_; }
+
+private:
+    SDL_Renderer* renderer_;
+    unsigned drawCalls_ = 0;
+    DrawCallMix mix_;
+};
+
+// Draws nothing; counts nothing.
+class NullRenderer : public Renderer {
+public:
+    void clear(Color4B) override {}
+    void drawTexture(const Texture&, const Rect&, bool, Size, const Affine&, Color3B, uint8_t) override {}
+    void fillRect(Size, const Affine&, Color4B) override {}
+    unsigned drawCalls() const override { return 0; }
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+// TTF text rendered into SDL surfaces; fonts opened once per (file, size, outline).
+#pragma once
+
+#include "../Backend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace engine {
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    // Null with `error` set when the file cannot be opened as a font.
+    TTF_Font* get(const std::string& file, int size, int outline, std::string& error);
+
+private:
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    bool ready_ = false;
+};
+
+// The text as an RGBA surface, lines centred when the style says so, with its outline under it.
+// Returns null with an empty error for empty text; null with `error` set on failure.
+SDL_Surface* renderTextSurface(FontCache& fonts, const std::string& text, const TextStyle& style,
+                               std::string& error);
+
+} // namespace engine

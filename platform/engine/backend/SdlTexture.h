@@ -1,0 +1,42 @@
+// A texture living in an SDL renderer. The renderer frees its textures when it goes, so a texture
+// that outlives it (held by a cache) only forgets its handle.
+#pragma once
+
+#include "../Renderer.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace engine {
+
+// Shared by a renderer and its textures; cleared when the renderer is destroyed.
+struct RendererLife {
+    SDL_Renderer* renderer = nullptr;
+};
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* texture, int w, int h, std::shared_ptr<RendererLife> life)
+        : Texture(w, h), texture_(texture), life_(std::move(life)) {}
+    ~SdlTexture() override {
+        if (life_->renderer) SDL_DestroyTexture(texture_);
+    }
+    // Null once the renderer that made it is gone.
+    SDL_Texture* handle(const SDL_Renderer* renderer) const {
+        return life_->renderer && life_->renderer == renderer ? texture_ : nullptr;
+    }
+    bool isAlive() const override { return life_->renderer != nullptr; }
+
+private:
+    SDL_Texture* texture_;
+    std::shared_ptr<RendererLife> life_;
+};
+
+// The null backend's texture: only a size.
+class SizeOnlyTexture : public Texture {
+public:
+    SizeOnlyTexture(int w, int h) : Texture(w, h) {}
+};
+
+} // namespace engine
