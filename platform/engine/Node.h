@@ -1,7 +1,9 @@
 // The scene-graph node: hierarchy, transform, drawing order, lifecycle, actions and per-frame steps.
 #pragma once
 
+#include "Action.h"
 #include "Geometry.h"
+#include "Input.h"
 #include "Ref.h"
 
 #include <string>
@@ -10,10 +12,7 @@
 
 namespace engine {
 
-class Action;
 class Renderer;
-class TouchListener;
-enum class KeyCode;
 
 class Node : public RefCounted {
 public:

@@ -31,7 +31,9 @@ void View::recompute() {
     } else {
         const float s = frame_.height / requested_.height;
         scaleX_ = scaleY_ = s;
-        design_ = {std::ceil(frame_.width / s), requested_.height};
+        // frame width / scale, in double so that exact quotients are not pushed up by rounding
+        const double w = static_cast<double>(frame_.width) * requested_.height / frame_.height;
+        design_ = {static_cast<float>(std::ceil(w - 1e-9)), requested_.height};
     }
 }
 

@@ -1,0 +1,166 @@
+// Action timing under fixed steps, sequencing, scheduling and the frame animation switch.
+#include "EngineFixture.h"
+
+#include <engine/Action.h>
+
+using namespace engine;
+
+namespace {
+struct Counter : Node {
+    int updates = 0;
+    float total = 0;
+    void update(float dt) override {
+        ++updates;
+        total += dt;
+    }
+    static RefPtr<Counter> make() { return initNode(new Counter()); }
+};
+} // namespace
+
+TEST_F(EngineTest, DelayThenCallFiresOnTheFrameTheDelayEnds) {
+    auto n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->runAction(sequence({delay(0.1f), call([&] { ++calls; })}));
+    frames(5); // 0.0833 s
+    EXPECT_EQ(calls, 0);
+    frames(1); // 0.1 s
+    EXPECT_EQ(calls, 1);
+    frames(10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+}
+
+TEST_F(EngineTest, SequenceHandsLeftoverTimeOn) {
+    auto n = Node::create();
+    scene->addChild(n);
+    std::vector<double> at;
+    n->runAction(sequence({delay(0.5f), call([&] { at.push_back(stage().gameTime()); }), delay(2.5f),
+                           call([&] { at.push_back(stage().gameTime()); })}));
+    frames(181);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], 0.5, 1e-3);
+    EXPECT_NEAR(at[1], 3.0, 1e-3);
+}
+
+TEST_F(EngineTest, BounceOutScaleEndsExactlyAndOvershootsNever) {
+    auto n = Node::create();
+    scene->addChild(n);
+    n->setScale(0);
+    n->runAction(bounceOut(scaleTo(0.5f, 2.0f)));
+    float maxSeen = 0;
+    bool fellBack = false;
+    float prev = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        maxSeen = std::max(maxSeen, n->scaleX());
+        if (n->scaleX() < prev) fellBack = true;
+        prev = n->scaleX();
+    }
+    EXPECT_FLOAT_EQ(n->scaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(n->scaleY(), 2.0f);
+    EXPECT_LE(maxSeen, 2.0f);
+    EXPECT_TRUE(fellBack) << "bounce-out falls back between bounces";
+}
+
+TEST_F(EngineTest, RepeatForeverRotationKeepsItsPace) {
+    auto n = Node::create();
+    scene->addChild(n);
+    n->runAction(repeatForever(rotateBy(36, 360)));
+    frames(60 * 45); // 45 s: one full turn and a quarter
+    EXPECT_NEAR(n->rotation(), 450, 0.05);
+}
+
+TEST_F(EngineTest, CleanupStopsActionsAndSteps) {
+    auto c = Counter::make();
+    scene->addChild(c);
+    int calls = 0;
+    c->runAction(sequence({delay(0.1f), call([&] { ++calls; })}));
+    c->scheduleUpdate();
+    frames(2);
+    c->removeFromParent(true);
+    scene->addChild(c);
+    frames(20);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(c->updates, 2);
+}
+
+TEST_F(EngineTest, SchedulingTwiceKeepsOneStep) {
+    auto c = Counter::make();
+    scene->addChild(c);
+    c->scheduleUpdate();
+    c->scheduleUpdate();
+    frames(3);
+    EXPECT_EQ(c->updates, 3);
+    c->unscheduleUpdate();
+    frames(3);
+    EXPECT_EQ(c->updates, 3);
+    c->scheduleUpdate();
+    frames(1);
+    EXPECT_EQ(c->updates, 4);
+}
+
+TEST_F(EngineTest, PausedOrDetachedNodesDoNotStep) {
+    auto c = Counter::make();
+    scene->addChild(c);
+    c->scheduleUpdate();
+    c->pause();
+    frames(3);
+    EXPECT_EQ(c->updates, 0);
+    c->resume();
+    frames(1);
+    EXPECT_EQ(c->updates, 1);
+    c->removeFromParent(false);
+    frames(2);
+    EXPECT_EQ(c->updates, 1);
+}
+
+TEST_F(EngineTest, StoppedAnimationRunsNoFramesAndNoTime) {
+    auto c = Counter::make();
+    scene->addChild(c);
+    c->scheduleUpdate();
+    frames(2);
+    stage().stopAnimation();
+    frames(5);
+    EXPECT_EQ(c->updates, 2);
+    EXPECT_EQ(stage().frameCount(), 2u);
+    stage().startAnimation();
+    frames(1);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_NEAR(c->total, 3 / 60.0, 1e-5);
+}
+
+TEST_F(EngineTest, ActionThatDestroysItsOwnNodeIsSafe) {
+    auto victim = Node::create();
+    Node* raw = victim.get();
+    scene->addChild(victim);
+    victim.reset();
+    raw->runAction(sequence({delay(0.05f), call([raw] { raw->removeFromParent(); })}));
+    frames(10);
+    EXPECT_EQ(scene->childCount(), 0u);
+}
+
+TEST_F(EngineTest, FadeReplacesTheSceneAfterItsDuration) {
+    auto next = Scene::create();
+    std::vector<int> exitFrame;
+    struct Exit : Node {
+        std::function<void()> f;
+        void onExit() override {
+            Node::onExit();
+            if (f) f();
+        }
+    };
+    RefPtr<Exit> leaver = initNode(new Exit());
+    leaver->f = [&] { exitFrame.push_back(static_cast<int>(stage().frameCount())); };
+    scene->addChild(leaver);
+    stage().replaceScene(next, 1.0f);
+    EXPECT_TRUE(next->isRunning()) << "the incoming scene enters at once";
+    EXPECT_EQ(stage().runningScene(), scene.get());
+    frames(59);
+    EXPECT_TRUE(stage().inTransition());
+    frames(1);
+    EXPECT_FALSE(stage().inTransition());
+    EXPECT_EQ(stage().runningScene(), next.get());
+    ASSERT_EQ(exitFrame.size(), 1u);
+    EXPECT_EQ(exitFrame[0], 59) << "left during the 60th frame";
+}

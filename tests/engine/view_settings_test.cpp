@@ -1,0 +1,121 @@
+// Design resolution policies, resource lookup, and the stored settings file.
+#include <engine/Files.h>
+#include <engine/Log.h>
+#include <engine/Settings.h>
+#include <engine/View.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string p = (fs::temp_directory_path() / "vorrel-core-XXXXXX").string();
+        path = ::mkdtemp(p.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories((path / name).parent_path());
+        std::ofstream(path / name) << text;
+    }
+};
+} // namespace
+
+TEST(View, ExactFitScalesEachAxis) {
+    auto v = View::create("t", {2048, 1536});
+    v->setDesignResolution(1024, 768, FitPolicy::ExactFit);
+    EXPECT_EQ(v->visibleSize(), Size(1024, 768));
+    EXPECT_FLOAT_EQ(v->scaleX(), 2);
+    EXPECT_FLOAT_EQ(v->scaleY(), 2);
+    v->setFrameSize({1024, 1536}); // stretched
+    EXPECT_FLOAT_EQ(v->scaleX(), 1);
+    EXPECT_FLOAT_EQ(v->scaleY(), 2);
+    const Vec2 d = v->frameToDesign({0, 1536});
+    EXPECT_FLOAT_EQ(d.x, 0);
+    EXPECT_FLOAT_EQ(d.y, 0) << "bottom-left pixel is the design origin";
+    const Vec2 px = v->designToFrame({512, 768});
+    EXPECT_FLOAT_EQ(px.x, 512);
+    EXPECT_FLOAT_EQ(px.y, 0);
+}
+
+TEST(View, FixedHeightWidensTheDesignToTheFrameShape) {
+    struct Case {
+        Size frame;
+        float width;
+    } cases[] = {{{2048, 1024}, 1536}, {{1536, 768}, 1536}, {{1000, 800}, 960}, {{1281, 1024}, 961}};
+    for (const Case& c : cases) {
+        auto v = View::create("t", c.frame);
+        v->setDesignResolution(1365, 768, FitPolicy::FixedHeight);
+        EXPECT_EQ(v->visibleSize(), Size(c.width, 768)) << c.frame.width << "x" << c.frame.height;
+        EXPECT_FLOAT_EQ(v->scaleX(), v->scaleY());
+    }
+}
+
+TEST(Files, FirstSearchPathThatHasTheNameWins) {
+    TempDir d;
+    d.write("CSD16x9/MainLayer.csb", "wide");
+    d.write("CSD/MainLayer.csb", "generic");
+    d.write("CSD/Only.csb", "only");
+    d.write("Commons/board.png", "png");
+    Files f;
+    f.setRoot(d.path.string());
+    for (const char* p : {"CSD16x9", "CSD", "Plists", "Commons"}) f.addSearchPath(p);
+    EXPECT_EQ(f.readText("MainLayer.csb"), "wide");
+    EXPECT_EQ(f.readText("Only.csb"), "only");
+    EXPECT_EQ(f.readText("Commons/board.png"), "png") << "names with folders resolve from the root";
+    EXPECT_FALSE(f.resolve("missing.png"));
+    EXPECT_FALSE(f.resolve("../etc/passwd"));
+}
+
+TEST(Settings, ValuesSurviveReopeningAndEveryWriteIsComplete) {
+    TempDir d;
+    const std::string file = (d.path / "settings.json").string();
+    {
+        Settings s(file);
+        EXPECT_TRUE(s.getBool("Sound", true)) << "never stored: the fallback";
+        s.setBool("Sound", false);
+        s.setString("0101", "1100");
+        EXPECT_FALSE(fs::exists(file + ".tmp"));
+    }
+    Settings again(file);
+    EXPECT_FALSE(again.getBool("Sound", true));
+    EXPECT_EQ(again.getString("0101", "x"), "1100");
+    EXPECT_EQ(again.getString("Sound", "text"), "text") << "a bool is not a string";
+}
+
+TEST(Settings, DamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {{"truncated", "{\"Sound\": fal"}, {"not an object", "[1,2]"}, {"wrong value", "{\"Level\": 3}"}};
+    for (const Case& c : cases) {
+        TempDir d;
+        d.write("settings.json", c.text);
+        const std::string file = (d.path / "settings.json").string();
+        LogCapture log;
+        Settings s(file);
+        EXPECT_TRUE(s.getBool("Sound", true)) << c.name;
+        EXPECT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(file + ".damaged")) << c.name;
+        std::ifstream aside(file + ".damaged");
+        std::string kept((std::istreambuf_iterator<char>(aside)), {});
+        EXPECT_EQ(kept, c.text) << "the damaged content is kept, not lost";
+        s.setBool("Sound", false);
+        EXPECT_FALSE(Settings(file).getBool("Sound", true)) << c.name;
+    }
+}
+
+TEST(Settings, UnwritableFolderKeepsValuesInMemoryAndSaysWhy) {
+    LogCapture log;
+    Settings s("/nonexistent-folder/settings.json");
+    s.setBool("Sound", false);
+    EXPECT_FALSE(s.getBool("Sound", true));
+    EXPECT_FALSE(s.lastError().empty());
+}
