@@ -1,0 +1,82 @@
+// SoundManager over the engine's audio service.
+#include "services/SoundManager.h"
+
+#include <engine/Log.h>
+#include <engine/Stage.h>
+
+SoundManager* SoundManager::shareInstance() {
+    static SoundManager* instance = new SoundManager(); // lives for the process
+    return instance;
+}
+
+SoundManager::SoundManager() {
+    isLoopBackgroundSound = true;
+    isStoppedBackgroundSound = isSoundOn();
+    engine::log("SoundManager() isStoppedBackgroundSound %i", isStoppedBackgroundSound ? 1 : 0);
+}
+
+bool SoundManager::isSoundOn() { return engine::Stage::get().settings().getBool(kSoundKey, true); }
+
+engine::Audio* SoundManager::audio() {
+    return engine::Stage::exists() ? &engine::Stage::get().audio() : nullptr;
+}
+
+unsigned int SoundManager::playSoundEffect(const std::string& file) {
+    engine::log("playSoundEffect %s", file.c_str());
+    engine::Audio* service = audio();
+    if (!isSoundOn() || !service) return 0;
+    return service->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void SoundManager::playSoundBackground(const std::string& file, bool loop) {
+    engine::log("playSoundBackground %s", file.c_str());
+    if (!isSoundOn()) return;
+    if (engine::Audio* service = audio()) {
+        service->stopMusic(false);
+        service->playMusic(file, loop);
+    }
+    isLoopBackgroundSound = loop;
+    currentBackgroundSound = file;
+}
+
+void SoundManager::playSoundBackground(const std::string& file) {
+    if (file != currentBackgroundSound) playSoundBackground(file, false);
+    currentBackgroundSound = file;
+}
+
+void SoundManager::stopSoundBackground() { stopSoundBackground(false); }
+
+void SoundManager::stopSoundBackground(bool releaseData) {
+    currentBackgroundSound = "";
+    if (engine::Audio* service = audio()) service->stopMusic(releaseData);
+}
+
+void SoundManager::pauseBackgroundSound() {
+    if (engine::Audio* service = audio()) service->pauseMusic();
+}
+
+void SoundManager::resumeBackgroundSound() {
+    if (!isSoundOn()) return;
+    if (engine::Audio* service = audio()) service->resumeMusic();
+}
+
+void SoundManager::resumeLastesBackgroundSound() {
+    // Copies: playSoundBackground overwrites both fields.
+    const std::string file = currentBackgroundSound;
+    playSoundBackground(file, isLoopBackgroundSound);
+}
+
+void SoundManager::stopSoundEffect() {
+    if (engine::Audio* service = audio()) service->stopAllEffects();
+}
+
+void SoundManager::stopSoundEffectByID(unsigned int id) {
+    if (engine::Audio* service = audio()) service->stopEffect(id);
+}
+
+void SoundManager::loadSoundEffect(const std::string& file) {
+    engine::log("loadSoundEffect %s", file.c_str());
+    if (engine::Audio* service = audio()) service->preloadEffect(file);
+}
+
+void SoundManager::reset() {}

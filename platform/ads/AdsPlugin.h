@@ -1,0 +1,77 @@
+// The ad plug-in stand-in: units by name from the configuration, cache / isAvailable / show, one
+// listener. The network is simulated: a cached unit is ready after the configured delay; a shown
+// unit covers the screen with a placeholder until a click or the auto-close time.
+// Time moves only through tick(dt), so tests drive it step by step.
+#pragma once
+
+#include "ads/AdPlaceholder.h"
+#include "ads/AdsConfig.h"
+#include "ads/AdsListener.h"
+
+#include <engine/Ref.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ads {
+
+class AdsPlugin {
+public:
+    static AdsPlugin& get();
+
+    // Reads the configuration (a name resolved through the engine's files, or a path). A missing
+    // or bad file is reported and leaves no unit configured, so every cache fails.
+    bool init(const std::string& configFile = "ads.json");
+    void init(AdsConfig config);
+    // Not owned; null unregisters.
+    void setListener(AdsListener* listener) { listener_ = listener; }
+    AdsListener* listener() const { return listener_; }
+    // Off: every cache fails with "ads disabled".
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+
+    void cache(const std::string& unit);
+    bool isAvailable(const std::string& unit) const;
+    // Shows a loaded unit; does nothing (logged) when it is not loaded or another ad is up.
+    void show(const std::string& unit);
+
+    // Advances the simulated network and the shown ad's clock, then reports what happened.
+    void tick(float dt);
+
+    // The ad on screen.
+    bool isShowing() const { return bool(placeholder_); }
+    const std::string& showingUnit() const { return showingUnit_; }
+    AdPlaceholder* placeholder() const { return placeholder_.get(); }
+    // What a click on the placeholder does: away from "Visit" it closes, on it the player leaves.
+    void close();
+    void visit();
+
+    bool isLoading(const std::string& unit) const;
+    const AdsConfig& config() const { return config_; }
+    // Forgets units, loads, the ad on screen and queued reports (tests).
+    void reset();
+
+private:
+    AdsPlugin() = default;
+    enum class UnitState { Idle, Loading, Loaded };
+    struct Unit {
+        UnitState state = UnitState::Idle;
+        double remaining = 0;
+    };
+    void report(std::function<void(AdsListener&)> event);
+    void flushReports();
+    void keepOnRunningScene();
+
+    AdsConfig config_;
+    bool enabled_ = true;
+    AdsListener* listener_ = nullptr;
+    std::map<std::string, Unit> units_;
+    std::vector<std::function<void(AdsListener&)>> reports_;
+    engine::RefPtr<AdPlaceholder> placeholder_;
+    std::string showingUnit_;
+    double shownFor_ = 0;
+};
+
+} // namespace ads

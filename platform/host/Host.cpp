@@ -1,0 +1,24 @@
+// The process-wide host in use.
+#include "host/Host.h"
+
+#include "host/DesktopHost.h"
+
+namespace host {
+
+namespace {
+std::unique_ptr<Host>& slot() {
+    static std::unique_ptr<Host>* instance = new std::unique_ptr<Host>(); // lives for the process
+    return *instance;
+}
+} // namespace
+
+Host& current() {
+    if (!slot()) slot() = std::make_unique<DesktopHost>();
+    return *slot();
+}
+
+Host* installed() { return slot().get(); }
+
+void install(std::unique_ptr<Host> host) { slot() = std::move(host); }
+
+} // namespace host

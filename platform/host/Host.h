@@ -1,0 +1,41 @@
+// Calls into static methods of the app's host side, named by class path, method name and JNI
+// signature. Backends: the desktop host (C++ methods) and the Java VM through JNI.
+#pragma once
+
+#include <compare>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+// What crosses the boundary: nothing (void), a Java boolean or a Java string.
+using HostValue = std::variant<std::monostate, bool, std::string>;
+
+struct MethodKey {
+    std::string classPath; // slashes between package parts: "com/vorrel/game/AppActivity"
+    std::string name;
+    std::string signature; // JNI form: "(Ljava/lang/String;)V"
+    auto operator<=>(const MethodKey&) const = default;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Calls the public static method with `args`. nullopt when the class or the method cannot be
+    // found, or the arguments do not fit the signature: then nothing was called and no Java
+    // exception is left pending.
+    virtual std::optional<HostValue> callStatic(const MethodKey& method,
+                                                const std::vector<HostValue>& args) = 0;
+};
+
+// The host in use; installs an empty desktop host when none was installed.
+Host& current();
+// Null until something is installed.
+Host* installed();
+// Replaces the host in use (null removes it).
+void install(std::unique_ptr<Host> host);
+
+} // namespace host
