@@ -7,9 +7,11 @@
 #include "data/GameMode.h"
 
 #include <engine/Input.h>
+#include <engine/Layout.h>
 #include <engine/Node.h>
 #include <engine/Widgets.h>
 
+#include <string>
 #include <vector>
 
 class MainGameScreen : public engine::Layer {
@@ -157,6 +159,44 @@ protected:
     MainGameScreen();
 
 private:
+    using Handler = void (MainGameScreen::*)(engine::Node* sender, engine::TouchPhase phase);
+
+    // The three switches of a running game, as they stood when the exit popup opened.
+    struct RunningSwitches {
+        bool step = false;
+        bool boardTouch = false;
+        bool menu = false;
+    };
+
+    // Look-ups under rootNode by path; a node the layout lacks ends the game with a message.
+    engine::Node* layoutNode(const std::string& path) const;
+    template <class T> T* layoutWidget(const std::string& path) const;
+    engine::Button* bindButton(engine::Node* root, const std::string& path, Handler handler, bool zoom);
+    // The handler convention: a click when the touch begins, true when it ends on the button.
+    static bool buttonActs(engine::TouchPhase phase);
+    // Shows or hides an overlay together with its background of the level's parity.
+    void setOverlayShown(engine::Node* overlay, bool shown);
+    void setSoundTogglesShown(bool soundOn);
+
+    // Loop phases and the end of a level.
+    int handedOnScore() const;
+    void fillAndShowLosePopup();
+    void loseByTime();
+    void winLevel();
+    void spendReshuffle();
+
+    // Exit popup: opened over the ready overlay or the first-screen popup by the back key, closed by
+    // "Cancel" or the back key.
+    RunningSwitches runningSwitches() const;
+    void openExitPopupOverOverlay();
+    void closeExitPopup();
+    void resumeFromPause();
+
+    RunningSwitches switchesBeforeExit_;
     // Keeps the listener alive; `touchListener` is the handle the flow uses.
     engine::RefPtr<engine::TouchListener> ownedTouchListener_;
 };
+
+template <class T> T* MainGameScreen::layoutWidget(const std::string& path) const {
+    return engine::require<T>(rootNode, path, "MainLayer.csb");
+}

@@ -1,0 +1,98 @@
+// The ready and pause overlays, the menu buttons as a group, and the dimming panel behind popups.
+#include "screen/MainGameScreen.h"
+
+#include "data/DataGlobal.h"
+#include "services/AnalyticsManager.h"
+
+#include <engine/Log.h>
+#include <engine/Text.h>
+#include <engine/Widgets.h>
+
+namespace {
+constexpr const char* kMenuButtons[] = {"New", "Exit", "Pause", "Top", "Rate", "SoundOn", "SoundOff"};
+constexpr uint8_t kDimOpacity = 153;
+constexpr int kBehindEverything = -2;
+} // namespace
+
+void MainGameScreen::addBackgroudBlack(engine::Node* node) {
+    engine::RefPtr<engine::Panel> panel = engine::Panel::create();
+    panel->setBackgroundColor({0, 0, 0});
+    // Taps on the dimmed area stop here instead of reaching the board behind the popup.
+    panel->setTouchEnabled(true);
+    panel->setOpacity(kDimOpacity);
+    panel->setAnchor({0.5f, 0.5f});
+    panel->setContentSize({winSize.width * 3, winSize.height * 3});
+    panel->setPosition(-winSize.width / 2, -winSize.height / 2);
+    node->addChild(panel, -1);
+}
+
+void MainGameScreen::enableAllButton(bool enable) {
+    for (const char* name : kMenuButtons)
+        layoutWidget<engine::Button>(name)->setEnabled(enable);
+}
+
+void MainGameScreen::hideAllButton() {
+    for (const char* name : kMenuButtons)
+        layoutNode(name)->setLocalZOrder(kBehindEverything);
+}
+
+void MainGameScreen::showReady() {
+    isShowReady = true;
+    enableAllButton(false);
+    engine::Node* ready = layoutNode("ReadyLayer");
+    setOverlayShown(ready, true);
+    touchListener->setEnabled(false);
+    bindButton(ready, "Resume", &MainGameScreen::touchReady, true);
+    engine::require<engine::TextWidget>(ready, "Levels", "MainLayer.csb")
+        ->setString(engine::format("%i", level + 1));
+    engine::require<engine::TextWidget>(ready, "Mode", "MainLayer.csb")
+        ->setString(gameMode == Classic ? "CLASSIC" : "EXTEND");
+    unscheduleUpdate();
+}
+
+void MainGameScreen::hideReady() {
+    isShowReady = false;
+    enableAllButton(true);
+    setOverlayShown(layoutNode("ReadyLayer"), false);
+    touchListener->setEnabled(true);
+    scheduleUpdate();
+}
+
+void MainGameScreen::touchReady(engine::Node* sender, engine::TouchPhase phase) {
+    (void)sender;
+    if (!buttonActs(phase)) return;
+    AnalyticsManager::logEventWithParameters(
+        "Touch_Ready", {{"mode_game", std::string(gameModeName(DataGlobal::getInstance()->getModeGame()))}});
+    hideReady();
+}
+
+void MainGameScreen::pauseGame() {
+    if (isGameOver || isLevelComplete || firstTimePopup->isVisible() || newGamePopup->isVisible()) return;
+    enableAllButton(false);
+    setOverlayShown(layoutNode("PauseLayer"), true);
+    touchListener->setEnabled(false);
+    unscheduleUpdate();
+}
+
+void MainGameScreen::touchPause(engine::Node* sender, engine::TouchPhase phase) {
+    (void)sender;
+    if (!buttonActs(phase)) return;
+    AnalyticsManager::logEvent("Touch_Pause");
+    pauseGame();
+    AnalyticsManager::setCurrentActionName("Pause_KeyBack");
+    showInterstitial();
+}
+
+void MainGameScreen::resumeFromPause() {
+    enableAllButton(true);
+    setOverlayShown(layoutNode("PauseLayer"), false);
+    touchListener->setEnabled(true);
+    scheduleUpdate();
+}
+
+void MainGameScreen::touchResume(engine::Node* sender, engine::TouchPhase phase) {
+    (void)sender;
+    if (!buttonActs(phase)) return;
+    AnalyticsManager::logEvent("Touch_Resume");
+    resumeFromPause();
+}

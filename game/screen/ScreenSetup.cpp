@@ -1,0 +1,171 @@
+// Building a screen: layouts, look-ups, bindings, labels, input, music and ads, then the board and
+// the ready overlay (or, on the first screen of the process, the mode choice).
+#include "screen/MainGameScreen.h"
+
+#include "data/DataGlobal.h"
+#include "services/Native.h"
+#include "services/SoundManager.h"
+
+#include <engine/Log.h>
+#include <engine/Stage.h>
+#include <engine/Text.h>
+
+namespace {
+
+constexpr const char* kMainLayout = "MainLayer.csb";
+constexpr const char* kFirstTimeLayout = "NewGamePopupFirstTime.csb";
+constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
+constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
+constexpr engine::Color4B kLoseTitleColor{172, 227, 96, 255};
+// Windows at least this wide for their height put x = 682 of the layout at the centre.
+constexpr float kWideRatio = 1.79f;
+constexpr float kLayoutCentreX = 682;
+constexpr int kPopupZ = 9000000;
+constexpr int kFirstTimePopupZ = 99;
+
+struct ModeRules {
+    float timeTotal;
+    int reshuffles;
+    int levelCount;
+};
+
+ModeRules rulesOf(GameMode mode) {
+    if (mode == Classic) return {600.0f, 10, 7};
+    return {630.0f, 18, 13};
+}
+
+int storedBestScore(GameMode mode) {
+    DataGlobal* data = DataGlobal::getInstance();
+    return mode == Classic ? data->getBestScore() : data->getBestScoreExtend();
+}
+
+engine::RefPtr<engine::Label> dialogLabel(const char* text, float size, engine::Color4B color) {
+    engine::RefPtr<engine::Label> label = engine::Label::create(text, kDialogFont, size);
+    label->setTextColor(color);
+    return label;
+}
+
+} // namespace
+
+bool MainGameScreen::init() {
+    if (!engine::Layer::init()) return false;
+    setKeyboardEnabled(true);
+    SoundManager::shareInstance()->playSoundBackground("bgmusic.mp3", true);
+    DataGlobal* data = DataGlobal::getInstance();
+    if (data->getCountNew() > 2) Native::showFullAdsmob();
+    Native::showBannerAd();
+
+    winSize = engine::Stage::get().visibleSize();
+    if (winSize.width / winSize.height >= kWideRatio) layoutOffsetX = winSize.width / 2 - kLayoutCentreX;
+
+    ownedTouchListener_ = engine::TouchListener::create();
+    ownedTouchListener_->setSwallowTouches(true);
+    ownedTouchListener_->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+    ownedTouchListener_->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+    ownedTouchListener_->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+    ownedTouchListener_->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
+    setTouchListener(ownedTouchListener_);
+    touchListener = ownedTouchListener_.get();
+
+    gameMode = data->getModeGame();
+    const ModeRules rules = rulesOf(gameMode);
+    level = data->getLevel();
+    // A stored level outside this mode's levels (Classic chosen after all of Extend was cleared)
+    // starts the mode from its first level.
+    if (level < 0 || level >= rules.levelCount) level = 0;
+    timeTotal = rules.timeTotal;
+    if (level == 0) data->setMoveReset(rules.reshuffles);
+    moveReset = data->getMoveReset();
+    levelCount = rules.levelCount;
+    timeLeft = timeTotal;
+    curScore = data->getCurScore();
+    int kindCount = (level + 13) * 2;
+
+    engine::RefPtr<engine::Node> root = engine::loadLayoutOrDie(kMainLayout);
+    rootNode = root.get();
+    addChild(root);
+    rootNode->setPositionX(layoutOffsetX);
+    layoutNode(engine::format("BG%i", level % 2))->setVisible(true);
+
+    engine::RefPtr<engine::Node> firstTime = engine::loadLayoutOrDie(kFirstTimeLayout);
+    firstTimePopup = firstTime.get();
+    rootNode->addChild(firstTime, kFirstTimePopupZ);
+    firstTimePopup->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
+    firstTimePopup->setVisible(false);
+    classicFirstButton = bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst, true);
+    extendFirstButton = bindButton(firstTimePopup, "Extend", &MainGameScreen::touchExtendFirst, true);
+
+    readyLayer = layoutNode("ReadyLayer");
+    pauseLayer = layoutNode("PauseLayer");
+    exitPopup = layoutNode("ExitPopup");
+    newGamePopup = layoutNode("NewGame");
+    losePopup = layoutNode("PopupsLayer/Lose");
+    losePopup->setLocalZOrder(kPopupZ);
+    winPopup = layoutNode("PopupsLayer/Win");
+    winPopup->setLocalZOrder(kPopupZ);
+    readyResumeButton = engine::require<engine::Button>(readyLayer, "Resume", kMainLayout);
+    nextWinButton = engine::require<engine::Button>(winPopup, "Board/Next", kMainLayout);
+    replayLoseButton = engine::require<engine::Button>(losePopup, "Board/Replay", kMainLayout);
+
+    for (engine::Node* popup : {firstTimePopup, exitPopup, newGamePopup, losePopup, winPopup})
+        addBackgroudBlack(popup);
+
+    const engine::Size exitSize = exitPopup->contentSize();
+    engine::RefPtr<engine::Label> exitTitle = dialogLabel("DO YOU WANT TO EXIT?", 44, kDialogTextColor);
+    exitTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 55);
+    exitPopup->addChild(exitTitle);
+    engine::RefPtr<engine::Label> loseTitle = dialogLabel("YOU LOSE", 64, kLoseTitleColor);
+    loseTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 155);
+    losePopup->addChild(loseTitle);
+
+    timerBar = layoutWidget<engine::ProgressBar>("Timer");
+    timerBar->setPercent(100);
+    layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level + 1, levelCount));
+
+    bindButton(rootNode, "PopupsLayer/Win/Board/Next", &MainGameScreen::touchNext, false);
+    bindButton(rootNode, "PopupsLayer/Lose/Board/Replay", &MainGameScreen::touchReplayLose, false);
+    bindButton(rootNode, "Exit", &MainGameScreen::touchExit, true)->setVisible(true);
+    bindButton(rootNode, "New", &MainGameScreen::touchNew, true);
+    bindButton(rootNode, "Rate", &MainGameScreen::touchRate, true);
+    bindButton(rootNode, "Top", &MainGameScreen::touchTop, true);
+    bindButton(rootNode, "SoundOn", &MainGameScreen::touchSoundOn, true);
+    bindButton(rootNode, "SoundOff", &MainGameScreen::touchSoundOff, true);
+    setSoundTogglesShown(SoundManager::isSoundOn());
+
+    bindButton(rootNode, "Pause", &MainGameScreen::touchPause, true);
+    bindButton(rootNode, "PauseLayer/Resume", &MainGameScreen::touchResume, true);
+    bindButton(rootNode, "NewGame/Classic", &MainGameScreen::touchClassic, true);
+    bindButton(rootNode, "NewGame/Extend", &MainGameScreen::touchExtend, true);
+    bindButton(rootNode, "ExitPopup/Cancel", &MainGameScreen::touchCancel, true);
+    bindButton(rootNode, "ExitPopup/OK", &MainGameScreen::touchOk, true);
+    bindButton(rootNode, "NewGame/Cancel", &MainGameScreen::touchCancelNew, true);
+
+    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset));
+    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
+
+    highScorePopup = layoutNode("HighScore");
+    addBackgroudBlack(highScorePopup);
+    bindButton(rootNode, "HighScore/Board/OK", &MainGameScreen::touchOkHigh, true);
+
+    data->setCountNew(data->getCountNew() + 1);
+
+    if (data->getIsFistTime()) {
+        data->setIsFistTime(false);
+        // Leaving this screen stores bestScore; the stored value must come back unchanged.
+        bestScore = storedBestScore(gameMode);
+        enableAllButton(false);
+        touchListener->setEnabled(false);
+        firstTimePopup->setVisible(true);
+        return true;
+    }
+
+    bestScore = storedBestScore(gameMode);
+    if (gameMode != Classic) kindCount = 38;
+
+    creatBoardTuvo(kindCount);
+    if (!isAvailable()) resetBoard();
+    isBoardCreated = true;
+    scheduleUpdate();
+    showReady();
+    return true;
+}
