@@ -33,10 +33,10 @@ private:
 // One picture inside an atlas.
 struct SpriteFrame {
     RefPtr<Texture> texture;
-    Rect source;            // in atlas pixels (y down); width and height as drawn unrotated
-    bool rotated = false;   // stored turned 90 degrees clockwise in the atlas
-    Vec2 offset;            // trim offset of the picture's centre from the untrimmed centre
-    Size originalSize;      // untrimmed size: the sprite's content size
+    Rect source;          // in atlas pixels (y down); width and height as drawn unrotated
+    bool rotated = false; // stored turned 90 degrees clockwise in the atlas
+    Vec2 offset;          // trim offset of the picture's centre from the untrimmed centre
+    Size originalSize;    // untrimmed size: the sprite's content size
 };
 
 // Frames by name from property-list sheets. Adding a sheet twice reads it once.
@@ -78,7 +78,7 @@ void drawSpriteFrame(Renderer& renderer, const SpriteFrame& frame, Size box, con
 // A missing image or frame is reported once and gives an empty sprite, never a null one.
 class Sprite : public Node {
 public:
-    static RefPtr<Sprite> create();                       // empty
+    static RefPtr<Sprite> create(); // empty
     static RefPtr<Sprite> createFromFile(const std::string& file);
     static RefPtr<Sprite> createFromFrame(const std::string& frameName);
 

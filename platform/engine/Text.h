@@ -6,11 +6,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct TextOptions {
-    std::string font;          // TTF file name, resolved through Files
+    std::string font; // TTF file name, resolved through Files
     float size = 24;
     Color4B color{255, 255, 255, 255};
     Color4B outlineColor{0, 0, 0, 0};
@@ -25,7 +26,12 @@ public:
     const std::string& string() const { return text_; }
     void setTextColor(Color4B c);
     void setOutline(Color4B c, int width);
+    // Font, size, colour and outline at once (one re-render).
+    void setOptions(const TextOptions& options);
+    const TextOptions& options() const { return options_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+    // Renders so far (tests: a label re-renders only when its text or style changes).
+    unsigned renderCount() const { return renders_; }
 
 protected:
     Label();
@@ -34,6 +40,7 @@ protected:
     TextOptions options_;
     RefPtr<Texture> texture_;
     bool dirty_ = true;
+    unsigned renders_ = 0;
 };
 
 // The layouts' text widget (same rendering as Label).
@@ -59,6 +66,10 @@ struct BitmapFont {
 // Parses a .fnt text file; false with `error` set when it is malformed.
 bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pageFile, std::string& error);
 
+// Fonts by file name, loaded once; null (reported once) when the font or its page is unusable.
+const BitmapFont* loadBitmapFont(const std::string& fntFile, std::string& error);
+
+// Lines are centred; anchor at the centre. A character the font lacks is skipped.
 class BitmapText : public Node {
 public:
     // Null when the font cannot be loaded.
@@ -72,7 +83,10 @@ protected:
     void layout();
     std::string text_;
     const BitmapFont* font_ = nullptr;
-    struct Placed { const BitmapFont::Glyph* glyph; Vec2 at; };
+    struct Placed {
+        const BitmapFont::Glyph* glyph;
+        Vec2 at;
+    };
     std::vector<Placed> placed_;
 };
 

@@ -17,6 +17,8 @@ public:
     // Images by file name; pressed and disabled may be empty (the normal image is used).
     static RefPtr<Button> create(const std::string& normal, const std::string& pressed = {},
                                  const std::string& disabled = {});
+    // No images yet (see setImages).
+    static RefPtr<Button> create();
 
     // Replaces the previous handler. Began when pressed, Moved while dragged, Ended when released
     // on the button, Cancelled when released elsewhere. The button stays alive during the call.
@@ -28,22 +30,38 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isPressed() const { return pressed_; }
     void setTitle(const std::string& text, const TextOptions& options);
+    Label* title() const { return title_.get(); }
+    void setContentSize(Size s) override;
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
     // True when the design point lies on the button's content rectangle.
     bool hit(Vec2 worldPoint) const;
+    // The images: false (and `error` set) when the normal one is missing.
+    bool setImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                   std::string& error);
 
 protected:
     Button();
+    bool touchBegan(const Touch& t);
+    void touchMoved(const Touch& t);
+    void touchEnded(const Touch& t, bool cancelled);
+    void applyZoom(bool zoomed);
+    void call(TouchPhase phase);
     SpriteFrame normal_, pressedImage_, disabled_;
     Handler handler_;
     bool zoom_ = false, enabled_ = true, pressed_ = false;
+    bool zoomApplied_ = false;
     float baseScaleX_ = 1, baseScaleY_ = 1;
     RefPtr<Label> title_;
 };
 
+// Fills from the left: the image's left part, `percent` of its width.
 class ProgressBar : public Node {
 public:
     static RefPtr<ProgressBar> create(const std::string& image);
+    static RefPtr<ProgressBar> create(); // no image yet
+    // False (and `error` set) when the image is missing; the content size becomes its size.
+    bool setImage(const std::string& image, std::string& error);
+    bool hasImage() const { return bool(image_.texture); }
     // Stored as given; drawn clamped to 0..100.
     void setPercent(float p) { percent_ = p; }
     float percent() const { return percent_; }
@@ -59,7 +77,10 @@ protected:
 class Panel : public Node {
 public:
     static RefPtr<Panel> create();
-    void setBackgroundColor(Color3B c) { background_ = c; hasBackground_ = true; }
+    void setBackgroundColor(Color3B c) {
+        background_ = c;
+        hasBackground_ = true;
+    }
     bool hasBackground() const { return hasBackground_; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }

@@ -1,0 +1,336 @@
+// Our JSON layout files (docs/layout-format.md) into node trees; every error names file and node.
+#include "Layout.h"
+
+#include "Log.h"
+#include "Sprite.h"
+#include "Stage.h"
+#include "Text.h"
+#include "Widgets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+const std::set<std::string> kCommonMembers = {"kind",     "name", "position", "anchor",  "size",  "scale",
+                                              "rotation", "z",    "visible",  "opacity", "color", "children"};
+
+const std::map<std::string, std::set<std::string>> kKindMembers = {
+    {"node", {}},
+    {"sprite", {"image", "frame", "sheet"}},
+    {"panel", {"background", "touch"}},
+    {"button", {"normal", "pressed", "disabled", "title"}},
+    {"text", {"text", "font", "fontSize", "textColor", "outline"}},
+    {"bitmaptext", {"text", "font"}},
+    {"progressbar", {"image", "percent"}},
+};
+
+// Thrown inside the builder only; turned into the result's error.
+struct LayoutError {
+    std::string path, what;
+};
+
+class Builder {
+public:
+    explicit Builder(std::string file) : file_(std::move(file)) {}
+    RefPtr<Node> build(const json& j, const std::string& path);
+
+private:
+    [[noreturn]] void fail(const std::string& path, const std::string& what) {
+        throw LayoutError{path, what};
+    }
+
+    const json* member(const json& j, const char* key) const {
+        auto it = j.find(key);
+        return it == j.end() ? nullptr : &*it;
+    }
+    std::string str(const json& j, const char* key, const std::string& path, bool required,
+                    const std::string& fallback = {}) {
+        const json* v = member(j, key);
+        if (!v) {
+            if (required) fail(path, std::string("\"") + key + "\" is missing");
+            return fallback;
+        }
+        if (!v->is_string()) fail(path, std::string("\"") + key + "\" must be a string");
+        return v->get<std::string>();
+    }
+    float num(const json& j, const char* key, const std::string& path, float fallback) {
+        const json* v = member(j, key);
+        if (!v) return fallback;
+        if (!v->is_number()) fail(path, std::string("\"") + key + "\" must be a number");
+        return v->get<float>();
+    }
+    bool boolean(const json& j, const char* key, const std::string& path, bool fallback) {
+        const json* v = member(j, key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) fail(path, std::string("\"") + key + "\" must be true or false");
+        return v->get<bool>();
+    }
+    // An array of `n` numbers.
+    void numbers(const json& v, size_t n, float* out, const char* key, const std::string& path) {
+        if (!v.is_array() || v.size() != n)
+            fail(path, format("\"%s\" must be an array of %zu numbers", key, n));
+        for (size_t i = 0; i < n; ++i) {
+            if (!v[i].is_number()) fail(path, format("\"%s\" must be an array of %zu numbers", key, n));
+            out[i] = v[i].get<float>();
+        }
+    }
+    void bytes(const json& v, size_t n, uint8_t* out, const char* key, const std::string& path) {
+        float f[4];
+        numbers(v, n, f, key, path);
+        for (size_t i = 0; i < n; ++i) {
+            if (f[i] < 0 || f[i] > 255 || f[i] != float(int(f[i])))
+                fail(path, format("\"%s\" must hold whole numbers from 0 to 255", key));
+            out[i] = uint8_t(f[i]);
+        }
+    }
+    Color4B color4(const json& v, const char* key, const std::string& path) {
+        uint8_t c[4];
+        bytes(v, 4, c, key, path);
+        return {c[0], c[1], c[2], c[3]};
+    }
+    TextOptions textOptions(const json& j, const std::string& path);
+
+    RefPtr<Node> makeKind(const std::string& kind, const json& j, const std::string& path);
+    void applyCommon(Node& n, const std::string& kind, const json& j, const std::string& path);
+
+    std::string file_;
+};
+
+TextOptions Builder::textOptions(const json& j, const std::string& path) {
+    TextOptions o;
+    o.font = str(j, "font", path, true);
+    if (!Stage::get().files().resolve(o.font)) fail(path, "font \"" + o.font + "\" not found");
+    o.size = num(j, "fontSize", path, 24);
+    if (o.size <= 0) fail(path, "\"fontSize\" must be positive");
+    if (const json* c = member(j, "textColor")) o.color = color4(*c, "textColor", path);
+    if (const json* ol = member(j, "outline")) {
+        if (!ol->is_object()) fail(path, "\"outline\" must be an object {\"color\", \"width\"}");
+        if (const json* c = member(*ol, "color")) o.outlineColor = color4(*c, "outline.color", path);
+        o.outlineWidth = int(num(*ol, "width", path, 0));
+        if (o.outlineWidth < 0) fail(path, "\"outline.width\" must not be negative");
+    }
+    return o;
+}
+
+RefPtr<Node> Builder::makeKind(const std::string& kind, const json& j, const std::string& path) {
+    std::string error;
+    if (kind == "node") return Node::create();
+    if (kind == "sprite") {
+        const json* image = member(j, "image");
+        const json* frame = member(j, "frame");
+        if (bool(image) == bool(frame)) fail(path, "a sprite needs exactly one of \"image\" and \"frame\"");
+        RefPtr<Sprite> s = Sprite::create();
+        if (image) {
+            const std::string file = str(j, "image", path, true);
+            RefPtr<Texture> t = TextureCache::shared().get(file, error);
+            if (!t) fail(path, error);
+            s->initWithFile(file);
+        } else {
+            const std::string name = str(j, "frame", path, true);
+            const std::string sheet = str(j, "sheet", path, false);
+            if (!sheet.empty() && !SpriteFrameCache::shared().addSheet(sheet))
+                fail(path, "sprite sheet \"" + sheet + "\" cannot be loaded");
+            if (!SpriteFrameCache::shared().frame(name)) fail(path, "frame \"" + name + "\" not found");
+            s->initWithFrame(name);
+        }
+        return s;
+    }
+    if (kind == "panel") {
+        RefPtr<Panel> p = Panel::create();
+        if (boolean(j, "background", path, false)) {
+            Color3B c{255, 255, 255};
+            if (const json* v = member(j, "color")) {
+                uint8_t b[3];
+                bytes(*v, 3, b, "color", path);
+                c = {b[0], b[1], b[2]};
+            }
+            p->setBackgroundColor(c);
+        }
+        if (boolean(j, "touch", path, false)) p->setTouchEnabled(true);
+        return p;
+    }
+    if (kind == "button") {
+        RefPtr<Button> b = Button::create();
+        if (!b->setImages(str(j, "normal", path, true), str(j, "pressed", path, false),
+                          str(j, "disabled", path, false), error))
+            fail(path, error);
+        if (const json* t = member(j, "title")) {
+            if (!t->is_object()) fail(path, "\"title\" must be a text style object");
+            b->setTitle(str(*t, "text", path, false), textOptions(*t, path + "/title"));
+        }
+        return b;
+    }
+    if (kind == "text") {
+        RefPtr<TextWidget> t = TextWidget::create(str(j, "text", path, false), textOptions(j, path));
+        return t;
+    }
+    if (kind == "bitmaptext") {
+        const std::string font = str(j, "font", path, true);
+        if (!loadBitmapFont(font, error)) fail(path, error);
+        return BitmapText::create(str(j, "text", path, false), font);
+    }
+    if (kind == "progressbar") {
+        RefPtr<ProgressBar> p = ProgressBar::create();
+        if (!p->setImage(str(j, "image", path, true), error)) fail(path, error);
+        p->setPercent(num(j, "percent", path, 100));
+        return p;
+    }
+    fail(path, "unknown node kind \"" + kind + "\"");
+}
+
+void Builder::applyCommon(Node& n, const std::string& kind, const json& j, const std::string& path) {
+    n.setName(str(j, "name", path, false));
+    float v[2];
+    if (const json* p = member(j, "size")) {
+        numbers(*p, 2, v, "size", path);
+        if (v[0] < 0 || v[1] < 0) fail(path, "\"size\" must not be negative");
+        n.setContentSize({v[0], v[1]});
+    }
+    if (const json* p = member(j, "position")) {
+        numbers(*p, 2, v, "position", path);
+        n.setPosition(v[0], v[1]);
+    }
+    if (const json* p = member(j, "anchor")) {
+        numbers(*p, 2, v, "anchor", path);
+        n.setAnchor({v[0], v[1]});
+    }
+    if (const json* p = member(j, "scale")) {
+        if (p->is_number()) {
+            n.setScale(p->get<float>());
+        } else {
+            numbers(*p, 2, v, "scale", path);
+            n.setScaleX(v[0]);
+            n.setScaleY(v[1]);
+        }
+    }
+    n.setRotation(num(j, "rotation", path, 0));
+    if (const json* p = member(j, "z")) {
+        if (!p->is_number_integer()) fail(path, "\"z\" must be a whole number");
+        n.setLocalZOrder(p->get<int>());
+    }
+    n.setVisible(boolean(j, "visible", path, true));
+    if (const json* p = member(j, "opacity")) {
+        if (!p->is_number() || p->get<float>() < 0 || p->get<float>() > 255)
+            fail(path, "\"opacity\" must be a number from 0 to 255");
+        n.setOpacity(uint8_t(p->get<float>() + 0.5f));
+    }
+    if (const json* p = member(j, "color")) {
+        uint8_t c[3];
+        bytes(*p, 3, c, "color", path);
+        // Panels took it as their background; for the rest it tints.
+        if (kind != "panel") n.setColor({c[0], c[1], c[2]});
+    }
+    const auto& own = kKindMembers.at(kind);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!kCommonMembers.count(it.key()) && !own.count(it.key()))
+            log("%s: %s: member \"%s\" is not used by a %s", file_.c_str(), path.c_str(), it.key().c_str(),
+                kind.c_str());
+}
+
+RefPtr<Node> Builder::build(const json& j, const std::string& path) {
+    if (!j.is_object()) fail(path, "a node must be an object");
+    const std::string kind = str(j, "kind", path, true);
+    if (!kKindMembers.count(kind)) fail(path, "unknown node kind \"" + kind + "\"");
+    RefPtr<Node> n = makeKind(kind, j, path);
+    if (!n) fail(path, "cannot be built");
+    applyCommon(*n, kind, j, path);
+    if (const json* kids = member(j, "children")) {
+        if (!kids->is_array()) fail(path, "\"children\" must be an array");
+        for (size_t i = 0; i < kids->size(); ++i) {
+            const json& k = (*kids)[i];
+            std::string name;
+            if (k.is_object() && k.contains("name") && k["name"].is_string())
+                name = k["name"].get<std::string>();
+            const std::string childPath = path + "/" + (name.empty() ? "[" + std::to_string(i) + "]" : name);
+            RefPtr<Node> c = build(k, childPath);
+            n->addChild(c, c->localZOrder());
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+LayoutResult parseLayout(const std::string& text, const std::string& fileName) {
+    LayoutResult r;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        r.error = fileName + ": not valid JSON: " + what;
+        return r;
+    }
+    auto top = [&](const std::string& what) {
+        r.error = fileName + ": " + what;
+        return r;
+    };
+    if (!doc.is_object()) return top("the layout must be a JSON object");
+    if (!doc.contains("format") || doc["format"] != "vorrel-layout")
+        return top("\"format\" must be \"vorrel-layout\"");
+    if (!doc.contains("version") || doc["version"] != 1) return top("\"version\" must be 1");
+    if (!doc.contains("root")) return top("no \"root\" node");
+    if (!Stage::exists()) return top("the stage is not running");
+    try {
+        r.root = Builder(fileName).build(doc["root"], "root");
+    } catch (const LayoutError& e) {
+        r.root.reset();
+        r.error = fileName + ": " + e.path + ": " + e.what;
+    } catch (const json::exception& e) {
+        r.root.reset();
+        r.error = fileName + ": " + e.what();
+    }
+    return r;
+}
+
+LayoutResult loadLayout(const std::string& name) {
+    if (!Stage::exists()) return {nullptr, name + ": the stage is not running"};
+    const auto path = Stage::get().files().resolve(name);
+    if (!path) return {nullptr, name + ": layout not found in the search paths"};
+    const auto text = readFile(*path);
+    if (!text) return {nullptr, name + ": cannot be read"};
+    return parseLayout(*text, name);
+}
+
+namespace {
+[[noreturn]] void die() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No static destructors: the process is stopping on a broken install, not shutting down.
+    std::_Exit(EXIT_FAILURE);
+}
+} // namespace
+
+RefPtr<Node> loadLayoutOrDie(const std::string& name) {
+    LayoutResult r = loadLayout(name);
+    if (!r.root) {
+        reportError("%s", r.error.c_str());
+        die();
+    }
+    return r.root;
+}
+
+Node* requireNode(Node* root, const std::string& path, const char* where) {
+    if (!root) {
+        reportError("%s: node \"%s\" is not of the kind the game expects", where, path.c_str());
+        die();
+    }
+    Node* n = root->find(path);
+    if (!n) {
+        reportError("%s: node \"%s\" is missing", where, path.c_str());
+        die();
+    }
+    return n;
+}
+
+} // namespace engine
