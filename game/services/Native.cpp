@@ -54,6 +54,7 @@ bool Native::isReadyContenOfferWall() {
 }
 
 void Native::rateGame() {
+    engine::log("rateGame: opening %s", StoreUrl);
     if (engine::Stage::exists()) engine::Stage::get().backend().openUrl(StoreUrl);
 }
 
