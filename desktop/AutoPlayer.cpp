@@ -3,6 +3,7 @@
 
 #include "screen/MainGameScreen.h"
 
+#include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
 #include <engine/Widgets.h>
@@ -116,6 +117,18 @@ void AutoPlayer::press(engine::Node* button) {
 
 // One decision. Popups first, in the order a person would deal with them, then play.
 void AutoPlayer::act(MainGameScreen& s) {
+    ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
+    if (adsPlugin.isShowing()) {
+        // Close the ad: a click on it away from its "Visit" box.
+        engine::Node* ad = adsPlugin.placeholder();
+        if (!shown(ad) || !looked(ad)) return;
+        lookingAt_ = nullptr;
+        const engine::Vec2 corner = ad->toWorldSpace({20, 20});
+        stage().dispatchTouch(engine::TouchPhase::Began, corner);
+        stage().dispatchTouch(engine::TouchPhase::Ended, corner);
+        wait(buttonGap_);
+        return;
+    }
     if (shown(s.firstTimePopup)) {
         if (!looked(s.firstTimePopup)) return;
         startGame(options_.mode);

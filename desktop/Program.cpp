@@ -8,8 +8,10 @@
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
 
+#include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
+#include <host/AnalyticsSink.h>
 
 #include <atomic>
 #include <csignal>
@@ -79,7 +81,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (!ensureDataDir(dataDir, error)) return fail(error);
 
     if (options.seed) setFixedRandomSeed(*options.seed);
-    // SERVICES: analytics log and ads switch go here
+    host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
+                                                                    : options.analyticsLog);
+    ads::AdsPlugin::get().setEnabled(!options.noAds);
 
     engine::StageOptions stageOptions;
     stageOptions.backend.kind =
@@ -109,8 +113,12 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         player = std::make_unique<AutoPlayer>(playerOptions);
     }
 
-    stage.setFrameHook([&stage, &options, &player] {
+    double adsClock = stage.gameTime();
+    stage.setFrameHook([&stage, &options, &player, &adsClock] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
+        // The simulated ad network runs on game time, so it stands still in the background.
+        ads::AdsPlugin::get().tick(static_cast<float>(stage.gameTime() - adsClock));
+        adsClock = stage.gameTime();
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (player && !stage.endRequested()) player->onFrame();

@@ -4,6 +4,9 @@
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
+#include "services/AdsDelegate.h"
+
+#include <ads/AdsPlugin.h>
 
 #include <engine/Log.h>
 #include <engine/Stage.h>
@@ -41,7 +44,11 @@ bool AppShell::launch() {
 
     srand48(launchRandomSeed());
 
-    // ADS: plug-in, delegate, first cache
+    ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
+    adsPlugin.init();
+    static AdsDelegate* const adsListener = new AdsDelegate(); // the one listener, kept for the process
+    adsPlugin.setListener(adsListener);
+    adsPlugin.cache("interstitial");
 
     stage.setFrameStatsShown(false);
     stage.backend().keepScreenOn(true);

@@ -1,0 +1,81 @@
+// Whole games played by the built-in player, headless with fixed seeds, through the built program.
+#include "app/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Summary {
+    std::string result, mode;
+    int levelsCleared = -1, score = -1, bestScore = -1, reshufflesLeft = -1;
+    long long frames = -1;
+    double gameSeconds = -1;
+};
+
+// The summary line has a fixed member order; a regular expression reads it without a JSON library.
+std::optional<Summary> parseSummary(const std::string& line) {
+    static const std::regex re(
+        R"re(^\{"result":"(completed|lost)","mode":"(Classic|Extend)","levels_cleared":(\d+),"score":(\d+),)re"
+        R"re("best_score":(\d+),"reshuffles_left":(\d+),"frames":(\d+),"game_seconds":([0-9.]+)\}$)re");
+    std::smatch m;
+    if (!std::regex_match(line, m, re)) return std::nullopt;
+    Summary s;
+    s.result = m[1];
+    s.mode = m[2];
+    s.levelsCleared = std::stoi(m[3]);
+    s.score = std::stoi(m[4]);
+    s.bestScore = std::stoi(m[5]);
+    s.reshufflesLeft = std::stoi(m[6]);
+    s.frames = std::stoll(m[7]);
+    s.gameSeconds = std::stod(m[8]);
+    return s;
+}
+
+Summary playOneGame(const std::string& mode, const std::string& seed) {
+    std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    apptest::ChildProcess child(VORREL_TEST_BINARY,
+                                {"--headless", "--autoplay", "--no-ads", "--mode", mode, "--seed", seed,
+                                 "--data-dir", pattern, "--analytics-log", pattern + "/events.jsonl"},
+                                apptest::headlessEnv());
+    EXPECT_EQ(child.finish(), 0) << child.err();
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+    const std::string out = child.out();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    std::optional<Summary> s = parseSummary(out.substr(0, out.find('\n')));
+    EXPECT_TRUE(s) << out;
+    return s.value_or(Summary{});
+}
+
+void expectConsistent(const Summary& s) {
+    EXPECT_GE(s.bestScore, s.score);
+    // 56 pairs of 20 points on every cleared level, and the seconds used as a bonus on top.
+    EXPECT_GE(s.score, 20 * 56 * s.levelsCleared);
+    EXPECT_GT(s.frames, 0);
+    // Headless frames advance by the animation interval.
+    EXPECT_NEAR(s.gameSeconds, s.frames / 60.0, 0.01 * s.frames / 60.0 + 0.01);
+}
+
+TEST(Autoplay, PlaysAWholeClassicGame) {
+    const Summary s = playOneGame("classic", "1");
+    EXPECT_EQ(s.mode, "Classic");
+    EXPECT_EQ(s.result, "completed");
+    EXPECT_EQ(s.levelsCleared, 7);
+    expectConsistent(s);
+}
+
+TEST(Autoplay, PlaysAWholeExtendGame) {
+    const Summary s = playOneGame("extend", "2");
+    EXPECT_EQ(s.mode, "Extend");
+    EXPECT_EQ(s.result, "completed");
+    EXPECT_EQ(s.levelsCleared, 13);
+    expectConsistent(s);
+}
+
+} // namespace

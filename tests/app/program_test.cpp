@@ -1,0 +1,164 @@
+// The vorrel program run as a child process: options, exit status, screenshots, closing mid-level.
+#include "app/ChildProcess.h"
+
+#include "data/DataGlobal.h"
+
+#include <TestDriver.h>
+#include <engine/Stage.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::ChildProcess;
+using apptest::headlessEnv;
+
+const std::string kProgram = VORREL_TEST_BINARY;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vorrel-app-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string str(const char* name = nullptr) const {
+        return name ? (path / name).string() : path.string();
+    }
+};
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+RunResult run(const std::vector<std::string>& args, std::map<std::string, std::string> env = headlessEnv()) {
+    ChildProcess child(kProgram, args, env);
+    EXPECT_TRUE(child.started());
+    const int status = child.finish();
+    return {status, child.out(), child.err()};
+}
+
+size_t lineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(Program, HelpVersionAndUsageErrors) {
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    EXPECT_NE(help.out.find("--analytics-log FILE"), std::string::npos);
+
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vorrel ") + VORREL_VERSION + "\n");
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--bogus"},
+                                                {"--size", "wide"},
+                                                {"--mode"},
+                                                {"--games", "0", "--headless"}}) {
+        const RunResult r = run(bad);
+        SCOPED_TRACE(bad.front());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("vorrel: ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndSuggestsHeadless) {
+    TempDir data;
+    const RunResult r = run({"--data-dir", data.str()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+// Width and height from a PNG file's header.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be32 = [&](int o) {
+        return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(Program, HeadlessScreenshotsAtEachFrameSize) {
+    struct Case {
+        const char* size;
+        uint32_t w, h;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"1024x768", 1024, 768, "Size Device: w: 1024.000000, h: 768.000000"},
+        {"960x640", 960, 640, "Size Device: w: 960.000000, h: 640.000000"},
+        {"1280x800", 1280, 800, "Size Device: w: 1280.000000, h: 800.000000"},
+        {"1365x768", 1365, 768, "Size Device: w: 1365.000000, h: 768.000000"},
+        {"2048x1024", 2048, 1024, "Size Device: w: 2048.000000, h: 1024.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempDir temp;
+        const std::string shot = temp.str("shot.png");
+        const std::string dataDir = temp.str("not/yet/there");
+        // 300 frames: the splash is over and the first screen's mode choice is up.
+        const RunResult r = run({"--headless", "--no-ads", "--verbose", "--size", c.size, "--frames", "300",
+                                 "--seed", "3", "--screenshot", shot, "--data-dir", dataDir});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(pngSize(shot), std::make_pair(c.w, c.h));
+        EXPECT_NE(r.err.find(c.device), std::string::npos);
+        // The folder is made on first use; leaving the first screen stored its best score there.
+        EXPECT_TRUE(fs::exists(dataDir + "/settings.json"));
+    }
+}
+
+// A minimal application for reading what the program stored.
+class ReadStoreApp : public engine::Application {
+public:
+    bool launch() override {
+        engine::Stage::get().runWithScene(engine::Scene::create());
+        return true;
+    }
+};
+
+TEST(Program, ClosingMidLevelKeepsTheBestScore) {
+    TempDir data;
+    ChildProcess child(
+        kProgram,
+        {"--headless", "--autoplay", "--no-ads", "--verbose", "--seed", "11", "--data-dir", data.str()},
+        headlessEnv());
+    ASSERT_TRUE(child.started());
+    // The player logs each pair it takes with the score it brings; close once 200 points are reached.
+    const std::regex take("autoplay: take .* score ([0-9]+)");
+    int score = 0;
+    while (score < 200) {
+        std::optional<std::string> line = child.readLine(/*fromStderr=*/true);
+        ASSERT_TRUE(line) << "the program ended before scoring 200";
+        std::smatch m;
+        if (std::regex_search(*line, m, take)) score = std::stoi(m[1]);
+    }
+    child.signal(SIGTERM); // what closing the window does: the engine's end request
+    EXPECT_EQ(child.finish(), 0) << child.err();
+    EXPECT_TRUE(child.out().empty()) << "no game ended, so no summary: " << child.out();
+
+    ReadStoreApp app;
+    driver::DriverOptions options;
+    options.dataDir = data.str();
+    options.keepDataDir = true;
+    driver::Driver reader(app, options);
+    ASSERT_TRUE(reader.started());
+    EXPECT_GE(DataGlobal::getInstance()->getBestScore(), score);
+    EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 0); // the level was not won
+}
+
+} // namespace
