@@ -1,0 +1,42 @@
+// cmake --install puts the program, its resources, the desktop entry and the icon where the
+// installed program finds them.
+#include "app/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Install, InstalledProgramUsesItsSharedResources) {
+    std::string pattern = (fs::temp_directory_path() / "vorrel-install-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path prefix = pattern;
+    const std::string buildDir = fs::path(VORREL_TEST_BINARY).parent_path().string();
+
+    apptest::ChildProcess install("/usr/bin/env",
+                                  {"cmake", "--install", buildDir, "--prefix", prefix.string()});
+    ASSERT_EQ(install.finish(), 0) << install.err();
+
+    const fs::path program = prefix / "bin" / "vorrel";
+    const fs::path resources = prefix / "share" / "vorrel" / "resources";
+    EXPECT_TRUE(fs::is_regular_file(program));
+    EXPECT_TRUE(fs::is_directory(resources / "CSD"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "applications" / "vorrel.desktop"));
+    EXPECT_TRUE(
+        fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" / "vorrel.png"));
+
+    apptest::ChildProcess run(
+        program.string(),
+        {"--headless", "--no-ads", "--verbose", "--frames", "2", "--data-dir", (prefix / "data").string()},
+        apptest::headlessEnv());
+    EXPECT_EQ(run.finish(), 0) << run.err();
+    EXPECT_NE(run.err().find("resources " + resources.string() + ","), std::string::npos) << run.err();
+
+    std::error_code ec;
+    fs::remove_all(prefix, ec);
+}
+
+} // namespace
