@@ -1,0 +1,141 @@
+// The analytics road: AnalyticsManager -> FireBaseAnalytics -> host or bridge -> the local sink;
+// the context names and the interstitial parameters.
+#include "data/DataGlobal.h"
+#include "services/AnalyticsManager.h"
+#include "services/FireBaseAnalytics.h"
+#include "services/Native.h"
+
+#include <engine/Files.h>
+#include <engine/Log.h>
+#include <host/AnalyticsSink.h>
+#include <host/DesktopHost.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using Params = std::map<std::string, std::string>;
+
+const host::AnalyticsEvent& lastEvent() {
+    const auto& events = host::AnalyticsSink::get().events();
+    EXPECT_FALSE(events.empty());
+    static const host::AnalyticsEvent none;
+    return events.empty() ? none : events.back();
+}
+
+} // namespace
+
+TEST(Analytics, PlainEventGoesThroughTheHostMethodWithItsLogLine) {
+    engine::LogCapture log;
+    AnalyticsManager::logEvent("Touch_Pause");
+    EXPECT_TRUE(log.contains("Event firebase: Touch_Pause"));
+    EXPECT_EQ(lastEvent().name, "Touch_Pause");
+    EXPECT_TRUE(lastEvent().params.empty());
+    EXPECT_EQ(lastEvent().line, R"({"event_name":"Touch_Pause"})");
+}
+
+TEST(Analytics, EventWithParametersGoesThroughTheBridge) {
+    engine::LogCapture log;
+    AnalyticsManager::logEventWithParameters("Touch_Ready",
+                                             EventParams{{"mode_game", std::string("Extend")}});
+    EXPECT_TRUE(log.contains("Event firebase: Touch_Ready"));
+    EXPECT_EQ(lastEvent().name, "Touch_Ready");
+    EXPECT_EQ(lastEvent().params, (Params{{"mode_game", "Extend"}}));
+    EXPECT_EQ(lastEvent().line, R"({"event_name":"Touch_Ready","mode_game":"Extend"})");
+}
+
+TEST(Analytics, AParameterNamedEventNameReplacesTheName) {
+    FireBaseAnalytics::logEventWithParameters(
+        "Original", EventParams{{"event_name", std::string("Replaced")}, {"k", std::string("v")}});
+    EXPECT_EQ(lastEvent().name, "Replaced");
+    EXPECT_EQ(lastEvent().params, (Params{{"k", "v"}}));
+}
+
+TEST(Analytics, MissingHostMethodDropsThePlainEventQuietly) {
+    auto bare = std::make_unique<host::DesktopHost>(); // the bridge's receiver only
+    host::install(std::move(bare));
+    engine::LogCapture log;
+    AnalyticsManager::logEvent("Touch_Top");
+    EXPECT_TRUE(host::AnalyticsSink::get().events().empty());
+    EXPECT_TRUE(log.contains("Event firebase: Touch_Top"));
+    // Events with parameters have their own road and still arrive.
+    AnalyticsManager::logEventWithParameters("Touch_ReplayLose",
+                                             EventParams{{"mode_game", std::string("Classic")}});
+    EXPECT_EQ(host::AnalyticsSink::get().names(), (std::vector<std::string>{"Touch_ReplayLose"}));
+}
+
+TEST(Analytics, InterstitialParametersCarryTheActionAndTheMode) {
+    EXPECT_EQ(AnalyticsManager::getCurrentActionName(), "Home");
+    EXPECT_EQ(AnalyticsManager::getCurrentScreenName(), "MainMenu");
+
+    AnalyticsManager::logInterstitialAdsEvent("ShowInterstitial", "Google", false, 0);
+    EXPECT_EQ(lastEvent().params, (Params{{"action_name", "Home"}, {"mode_game", "Classic"}}));
+
+    struct Case {
+        const char* action;
+        int mode;
+        Params params;
+    };
+    const Case cases[] = {
+        {"Win", Extend, {{"action_name", "Win"}, {"mode_game", "Extend"}}},
+        {"", Classic, {{"action_name", "Win"}, {"mode_game", "Classic"}}}, // empty keeps the old name
+        {"Pause_Back", 7, {{"action_name", "Pause_Back"}, {"mode_game", "Extend"}}}, // any non-zero mode
+        {"Lose", -1, {{"action_name", "Lose"}, {"mode_game", "Extend"}}},
+    };
+    for (const Case& c : cases) {
+        AnalyticsManager::setCurrentActionName(c.action);
+        DataGlobal::getInstance()->setModeGame(static_cast<GameMode>(c.mode));
+        // Network, flag and value change nothing.
+        AnalyticsManager::logInterstitialAdsEvent("ClickInterstitial", "Other", true, 99);
+        EXPECT_EQ(lastEvent().name, "ClickInterstitial");
+        EXPECT_EQ(lastEvent().params, c.params) << "action \"" << c.action << "\" mode " << c.mode;
+    }
+}
+
+TEST(Analytics, BannerEventsCarryTheScreenName) {
+    AnalyticsManager::logBannerAdsEvent("ClickBanner", "Google", false, 0);
+    EXPECT_EQ(lastEvent().params, (Params{{"screen_name", "MainMenu"}}));
+    AnalyticsManager::setCurrentScreenName("Game");
+    AnalyticsManager::setCurrentScreenName("");
+    EXPECT_EQ(AnalyticsManager::getCurrentScreenName(), "Game");
+    AnalyticsManager::logBannerAdsEvent("ClickBanner", "Google", false, 0);
+    EXPECT_EQ(lastEvent().params, (Params{{"screen_name", "Game"}}));
+}
+
+TEST(Analytics, SinkFileGetsOneJsonObjectPerEventAppended) {
+    const std::string path = testing::TempDir() + "analytics-" + std::to_string(getpid()) + ".jsonl";
+    std::remove(path.c_str());
+    {
+        std::FILE* before = std::fopen(path.c_str(), "w");
+        std::fputs("{\"event_name\":\"Earlier\"}\n", before);
+        std::fclose(before);
+    }
+    host::AnalyticsSink::get().setPath(path);
+    AnalyticsManager::logEvent("Touch_NewGame");
+    AnalyticsManager::logEventWithParameters(
+        "FailReceiveAd_interstitial", EventParams{{"LoadAdsError", std::string("ads \"disabled\"\n")}});
+    // Flushed per event: readable before the sink is closed.
+    const std::optional<std::string> text = engine::readFile(path);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(
+        *text,
+        "{\"event_name\":\"Earlier\"}\n"
+        "{\"event_name\":\"Touch_NewGame\"}\n"
+        "{\"event_name\":\"FailReceiveAd_interstitial\",\"LoadAdsError\":\"ads \\\"disabled\\\"\\n\"}\n");
+    host::AnalyticsSink::get().setPath("");
+    std::remove(path.c_str());
+}
+
+TEST(Analytics, UnwritableSinkIsReportedAndEventsStayInMemory) {
+    engine::LogCapture log;
+    host::AnalyticsSink::get().setPath("/nonexistent-folder/analytics.jsonl");
+    AnalyticsManager::logEvent("Touch_Exit");
+    EXPECT_EQ(host::AnalyticsSink::get().names(), (std::vector<std::string>{"Touch_Exit"}));
+    size_t reports = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("/nonexistent-folder/analytics.jsonl") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1u);
+}
