@@ -1,0 +1,315 @@
+// The ad plug-in stand-in driven step by step, AdsDelegate's rows, and showInterstitial.
+#include "screen/MainGameScreen.h"
+#include "services/AdsDelegate.h"
+#include "services/AnalyticsManager.h"
+#include "services/ServiceStage.h"
+
+#include <ads/AdsPlugin.h>
+#include <engine/Files.h>
+#include <engine/Text.h>
+#include <host/AnalyticsSink.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ads::AdsPlugin;
+using Params = std::map<std::string, std::string>;
+
+struct RecordingListener : ads::AdsListener {
+    std::vector<std::string> calls;
+    void onAdLoaded(const std::string& u) override { calls.push_back("loaded " + u); }
+    void onAdFailedToLoad(const std::string& u, const std::string& e) override {
+        calls.push_back("failed " + u + ": " + e);
+    }
+    void onAdWillPresent(const std::string& u) override { calls.push_back("willPresent " + u); }
+    void onAdDismissed(const std::string& u) override { calls.push_back("dismissed " + u); }
+    void onAdWillDismiss(const std::string& u) override { calls.push_back("willDismiss " + u); }
+    void onAdLeftApplication(const std::string& u) override { calls.push_back("left " + u); }
+    void onAdRewarded(const std::string& u, const std::string&, double) override {
+        calls.push_back("reward " + u);
+    }
+};
+
+ads::AdsConfig testConfig() {
+    ads::AdsConfig config;
+    config.unitIds = {{"interstitial", "test-i"}, {"fullscreen", "test-f"}, {"banner", "test-b"}};
+    config.loadDelaySeconds = 1.0;
+    config.autoCloseSeconds = 4.0;
+    return config;
+}
+
+class AdsTest : public ServiceStage {
+protected:
+    void SetUp() override {
+        ServiceStage::SetUp();
+        plugin().reset();
+        plugin().setEnabled(true);
+        plugin().init(testConfig());
+        plugin().setListener(&listener);
+    }
+    void TearDown() override {
+        plugin().setListener(nullptr);
+        plugin().reset();
+        ServiceStage::TearDown();
+    }
+    static AdsPlugin& plugin() { return AdsPlugin::get(); }
+    void loadNow(const std::string& unit) {
+        plugin().cache(unit);
+        plugin().tick(1.0f);
+    }
+    void tap(engine::Vec2 at) {
+        engine::Stage::get().dispatchTouch(engine::TouchPhase::Began, at);
+        engine::Stage::get().dispatchTouch(engine::TouchPhase::Ended, at);
+    }
+    engine::Scene* scene() { return engine::Stage::get().runningScene(); }
+
+    RecordingListener listener;
+};
+
+} // namespace
+
+TEST_F(AdsTest, ACachedUnitLoadsAfterTheDelayAndIsReportedOnce) {
+    plugin().cache("interstitial");
+    plugin().cache("interstitial"); // a second request joins the first
+    EXPECT_TRUE(plugin().isLoading("interstitial"));
+    plugin().tick(0.5f);
+    EXPECT_FALSE(plugin().isAvailable("interstitial"));
+    EXPECT_TRUE(listener.calls.empty());
+    plugin().tick(0.5f);
+    EXPECT_TRUE(plugin().isAvailable("interstitial"));
+    plugin().tick(1.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded interstitial"}));
+    EXPECT_FALSE(plugin().isAvailable("fullscreen"));
+}
+
+TEST_F(AdsTest, FailuresAreReportedOnTheNextTickWithAReason) {
+    plugin().cache("nonsense");
+    EXPECT_TRUE(listener.calls.empty()); // never from inside cache()
+    plugin().tick(0);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"failed nonsense: no ad unit named nonsense"}));
+
+    loadNow("interstitial");
+    listener.calls.clear();
+    plugin().setEnabled(false);
+    EXPECT_FALSE(plugin().isAvailable("interstitial"));
+    for (const char* unit : {"interstitial", "fullscreen", "banner"})
+        plugin().cache(unit);
+    plugin().tick(5);
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"failed interstitial: ads disabled",
+                                        "failed fullscreen: ads disabled", "failed banner: ads disabled"}));
+    plugin().show("interstitial");
+    EXPECT_FALSE(plugin().isShowing());
+}
+
+TEST_F(AdsTest, ShowCoversTheScreenWithALabelledPlaceholderAndUsesTheAdUp) {
+    plugin().show("interstitial");
+    EXPECT_FALSE(plugin().isShowing()); // not loaded: nothing
+    loadNow("interstitial");
+    listener.calls.clear();
+
+    plugin().show("interstitial");
+    ASSERT_TRUE(plugin().isShowing());
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"willPresent interstitial"}));
+    EXPECT_FALSE(plugin().isAvailable("interstitial"));
+    engine::Node* shown = scene()->child(ads::AdPlaceholder::kNodeName);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, plugin().placeholder());
+    EXPECT_EQ(shown->contentSize(), engine::Stage::get().visibleSize());
+    auto* title = dynamic_cast<engine::Label*>(shown->child("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->string(), "Advertisement \xE2\x80\x94 click to close");
+    ASSERT_NE(shown->child("Visit"), nullptr);
+
+    plugin().show("interstitial"); // one ad at a time
+    EXPECT_EQ(listener.calls.size(), 1u);
+}
+
+TEST_F(AdsTest, AClickAwayFromVisitClosesAndNothingBelowSeesIt) {
+    bool below = false;
+    engine::RefPtr<engine::Panel> under = engine::Panel::create();
+    auto touches = engine::TouchListener::create();
+    touches->onBegan = [&](const engine::Touch&) { return below = true; };
+    under->setTouchListener(touches);
+    scene()->addChild(under, 100);
+
+    loadNow("interstitial");
+    listener.calls.clear();
+    plugin().show("interstitial");
+    tap({20, 20});
+    EXPECT_FALSE(below);
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_EQ(scene()->child(ads::AdPlaceholder::kNodeName), nullptr);
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"willPresent interstitial", "willDismiss interstitial",
+                                        "dismissed interstitial"}));
+    tap({20, 20});
+    EXPECT_TRUE(below);
+}
+
+TEST_F(AdsTest, VisitReportsLeavingTheAppAndTheAdClosesByItself) {
+    loadNow("fullscreen");
+    plugin().show("fullscreen");
+    listener.calls.clear();
+    engine::Node* visit = plugin().placeholder()->visitBox();
+    const engine::Rect box = visit->boundingBox();
+    tap(plugin().placeholder()->toWorldSpace({box.midX(), box.midY()}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"left fullscreen"}));
+    EXPECT_TRUE(plugin().isShowing());
+
+    plugin().tick(3.9f);
+    EXPECT_TRUE(plugin().isShowing());
+    plugin().tick(0.1f);
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"left fullscreen", "willDismiss fullscreen",
+                                                        "dismissed fullscreen"}));
+}
+
+TEST_F(AdsTest, ThePlaceholderFollowsANewScene) {
+    loadNow("interstitial");
+    plugin().show("interstitial");
+    engine::Stage::get().replaceScene(engine::Scene::create());
+    plugin().tick(0.1f);
+    ASSERT_TRUE(plugin().isShowing());
+    EXPECT_EQ(scene()->child(ads::AdPlaceholder::kNodeName), plugin().placeholder());
+    tap({5, 5});
+    EXPECT_FALSE(plugin().isShowing());
+}
+
+TEST(AdsConfig, BadFilesAreRefusedNamingTheFileAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "ads.json: not valid JSON"},
+        {"[]", "ads.json: expected an object with a \"units\" object"},
+        {R"({"units": {"banner": {}}})", "ads.json: unit \"banner\" needs a non-empty text \"id\""},
+        {R"({"units": {"banner": {"id": ""}}})", "ads.json: unit \"banner\" needs a non-empty text \"id\""},
+        {R"({"units": {}, "loadDelaySeconds": -1})",
+         "ads.json: \"loadDelaySeconds\" must be a number of seconds, not negative"},
+        {R"({"units": {}, "autoCloseSeconds": "4"})",
+         "ads.json: \"autoCloseSeconds\" must be a number of seconds, not negative"},
+    };
+    for (const Case& c : cases) {
+        ads::AdsConfig config = testConfig();
+        std::string error;
+        EXPECT_FALSE(ads::parseAdsConfig(c.text, "ads.json", config, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(config.unitIds.size(), 3u) << "a refused file changes nothing";
+    }
+}
+
+TEST(AdsConfig, TheShippedFileNamesTheThreeUnits) {
+    const auto text = engine::readFile(std::string(VORREL_TEST_RESOURCES) + "/ads.json");
+    ASSERT_TRUE(text) << "resources/ads.json is missing";
+    ads::AdsConfig config;
+    std::string error;
+    ASSERT_TRUE(ads::parseAdsConfig(*text, "ads.json", config, error)) << error;
+    for (const char* unit : {"interstitial", "fullscreen", "banner"})
+        EXPECT_EQ(config.unitIds.count(unit), 1u) << unit;
+    EXPECT_GT(config.autoCloseSeconds, 0);
+}
+
+TEST_F(AdsTest, AMissingConfigurationLeavesNoUnits) {
+    EXPECT_FALSE(plugin().init("no-such-ads.json"));
+    plugin().cache("interstitial");
+    plugin().tick(0);
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"failed interstitial: no ad unit named interstitial"}));
+}
+
+// ---- AdsDelegate: each listener row, as events in the sink and cache requests.
+
+class AdsDelegateTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        plugin().setListener(&delegate);
+    }
+    AdsDelegate delegate;
+};
+
+TEST_F(AdsDelegateTest, EveryListenerRow) {
+    struct Case {
+        std::function<void(AdsDelegate&)> event;
+        std::vector<std::string> names;
+        Params params; // of the last event, when there is one
+        const char* cached;
+    };
+    const Case cases[] = {
+        {[](AdsDelegate& d) { d.onAdLoaded("interstitial"); }, {"ReceiveAd_interstitial"}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdFailedToLoad("banner", "timeout \"x\""); },
+         {"FailReceiveAd_banner"},
+         {{"LoadAdsError", "timeout \"x\""}},
+         nullptr},
+        {[](AdsDelegate& d) { d.onAdWillPresent("interstitial"); }, {}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdDismissed("fullscreen"); }, {}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdWillDismiss("fullscreen"); }, {}, {}, "fullscreen"},
+        {[](AdsDelegate& d) { d.onAdWillDismiss("interstitial"); }, {}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdLeftApplication("banner"); }, {"ClickBanner"}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdLeftApplication("fullscreen"); },
+         {"ClickInterstitial"},
+         {{"action_name", "Home"}, {"mode_game", "Classic"}},
+         nullptr},
+        {[](AdsDelegate& d) { d.onAdLeftApplication("interstitial"); }, {"Click_interstitial"}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdLeftApplication("video"); }, {"Click_video"}, {}, nullptr},
+        {[](AdsDelegate& d) { d.onAdRewarded("video", "coins", 5); }, {}, {}, nullptr},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        host::AnalyticsSink::get().clear();
+        plugin().reset();
+        c.event(delegate);
+        EXPECT_EQ(host::AnalyticsSink::get().names(), c.names) << "row " << row;
+        if (!c.names.empty()) {
+            EXPECT_EQ(host::AnalyticsSink::get().events().back().params, c.params) << "row " << row;
+        }
+        for (const char* unit : {"interstitial", "fullscreen", "banner"}) {
+            const bool expected = c.cached && std::string(c.cached) == unit;
+            EXPECT_EQ(plugin().isLoading(unit), expected) << "row " << row << " unit " << unit;
+        }
+        ++row;
+    }
+}
+
+TEST_F(AdsDelegateTest, ClosingAFullscreenAdCachesItAgain) {
+    loadNow("fullscreen");
+    plugin().show("fullscreen");
+    plugin().close();
+    EXPECT_TRUE(plugin().isLoading("fullscreen"));
+    plugin().tick(1.0f);
+    EXPECT_TRUE(plugin().isAvailable("fullscreen"));
+}
+
+// ---- showInterstitial: a screen that was never set up is enough, the member uses no field.
+
+namespace {
+struct BareScreen : MainGameScreen {};
+} // namespace
+
+TEST_F(AdsDelegateTest, ShowInterstitialShowsALoadedAdOrCachesOne) {
+    engine::RefPtr<BareScreen> screen = engine::make<BareScreen>();
+    auto& sink = host::AnalyticsSink::get();
+
+    screen->showInterstitial(); // nothing loaded: cache, no ad this time
+    EXPECT_EQ(sink.names(), (std::vector<std::string>{"ShowInterstitial"}));
+    EXPECT_EQ(sink.events().back().params, (Params{{"action_name", "Home"}, {"mode_game", "Classic"}}));
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_TRUE(plugin().isLoading("interstitial"));
+
+    plugin().tick(1.0f);
+    EXPECT_EQ(sink.names().back(), "ReceiveAd_interstitial");
+    AnalyticsManager::setCurrentActionName("Win");
+    screen->showInterstitial();
+    EXPECT_TRUE(plugin().isShowing());
+    EXPECT_EQ(sink.events().back().params.at("action_name"), "Win");
+
+    // Dismissing "interstitial" asks for nothing; the next request caches and shows nothing.
+    plugin().close();
+    EXPECT_FALSE(plugin().isLoading("interstitial"));
+    screen->showInterstitial();
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_TRUE(plugin().isLoading("interstitial"));
+}
