@@ -32,7 +32,7 @@ struct DesignApp : engine::Application {
 };
 
 class MediaTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vorrel-media-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
