@@ -1,0 +1,200 @@
+// The back key, row by row: what it closes, opens, pauses and resumes, and the end from the dialog.
+#include "ScreenFixture.h"
+
+#include <engine/Stage.h>
+#include <engine/Widgets.h>
+
+namespace screentest {
+namespace {
+
+using ::testing::ElementsAre;
+
+engine::Button* button(engine::Node* n) { return dynamic_cast<engine::Button*>(n); }
+
+void back(driver::Driver& d) { d.pressKey(engine::KeyCode::Back); }
+
+TEST_F(ScreenTest, AnyKeyIsLoggedOnlyTheBackKeyActs) {
+    start();
+    startPlaying();
+    clearRecords();
+    drive().pressKey(engine::KeyCode::Enter);
+    EXPECT_THAT(events(), ElementsAre("Touch_Back"));
+    EXPECT_FALSE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(effects().empty()) << "the back key plays no sound";
+}
+
+TEST_F(ScreenTest, BackFromTheRateDialogEndsTheApp) {
+    start();
+    startPlaying();
+    press("Exit");
+    press("ExitPopup/OK");
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Quit"));
+    EXPECT_TRUE(drive().stage().endRequested());
+}
+
+TEST_F(ScreenTest, BackClosesTheNewGamePopupAndGivesBothResumesBack) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    press("New");
+    press("Top"); // disabled behind the popup: nothing opens
+    EXPECT_FALSE(s.highScorePopup->isVisible());
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_NewGame"));
+    EXPECT_FALSE(s.newGamePopup->isVisible());
+    EXPECT_TRUE(menuEnabled());
+    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.isUpdateScheduled());
+    EXPECT_TRUE(button(node("ReadyLayer/Resume"))->isEnabled());
+    EXPECT_TRUE(button(node("PauseLayer/Resume"))->isEnabled());
+}
+
+TEST_F(ScreenTest, BackClosesTheHighScorePopup) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    press("Top");
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Top"));
+    EXPECT_FALSE(s.highScorePopup->isVisible());
+    EXPECT_TRUE(menuEnabled());
+    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.isUpdateScheduled());
+}
+
+// Over the mode choice the back key toggles the exit popup; closing it puts the screen back exactly
+// as it was: popup in place, its buttons usable, and no clock, menu or board behind it.
+class BackOverFirstScreen : public ScreenTest, public ::testing::WithParamInterface<engine::Size> {};
+
+TEST_P(BackOverFirstScreen, TogglesTheExitPopupAndRestoresTheModeChoice) {
+    start(StartOptions().withFrame(GetParam()));
+    MainGameScreen& s = screen();
+    const engine::Vec2 home = s.firstTimePopup->position();
+    EXPECT_EQ(home, engine::Vec2(s.winSize.width / 2 - s.layoutOffsetX, s.winSize.height / 2));
+
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Exit"));
+    EXPECT_TRUE(s.isShowExit);
+    EXPECT_TRUE(s.exitPopup->isVisible());
+    EXPECT_EQ(s.exitPopup->localZOrder(), 1000);
+    EXPECT_EQ(s.firstTimePopup->position(), engine::Vec2(50000, 50000));
+    EXPECT_FALSE(s.classicFirstButton->isEnabled());
+    EXPECT_FALSE(s.extendFirstButton->isEnabled());
+
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Exit"));
+    EXPECT_FALSE(s.isShowExit);
+    EXPECT_FALSE(s.exitPopup->isVisible());
+    EXPECT_EQ(s.firstTimePopup->position(), home);
+    EXPECT_TRUE(s.classicFirstButton->isEnabled());
+    EXPECT_TRUE(s.extendFirstButton->isEnabled());
+    EXPECT_FALSE(s.isUpdateScheduled());
+    EXPECT_FALSE(menuEnabled());
+    EXPECT_FALSE(s.touchListener->isEnabled());
+    drive().stepSeconds(3);
+    EXPECT_FALSE(s.isGameOver);
+
+    // The same with the popup's "Cancel"; then the choice still works.
+    back(drive());
+    press("ExitPopup/Cancel");
+    EXPECT_EQ(s.firstTimePopup->position(), home);
+    EXPECT_FALSE(s.isUpdateScheduled());
+    EXPECT_FALSE(menuEnabled());
+    chooseMode(Classic);
+    EXPECT_EQ(screen().listTuvo.size(), 112u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BackOverFirstScreen,
+                         ::testing::Values(engine::Size{1365, 768}, engine::Size{1536, 768}),
+                         [](const auto& info) { return info.param.width > 1400 ? "Wide" : "Narrow"; });
+
+TEST_F(ScreenTest, BackOverTheReadyOverlayTogglesTheExitPopupWithoutStartingTheLevel) {
+    start();
+    chooseMode(Classic);
+    MainGameScreen& s = screen();
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Exit"));
+    EXPECT_FALSE(s.readyResumeButton->isEnabled());
+    back(drive());
+    EXPECT_TRUE(s.readyResumeButton->isEnabled());
+    EXPECT_TRUE(s.readyLayer->isVisible());
+    EXPECT_TRUE(s.isShowReady);
+    EXPECT_FALSE(s.isUpdateScheduled());
+    EXPECT_FALSE(menuEnabled());
+    EXPECT_FALSE(s.touchListener->isEnabled());
+    drive().step(60);
+    EXPECT_EQ(s.timeLeft, s.timeTotal);
+
+    // With "Cancel" too; the overlay's Resume then starts the level as usual.
+    back(drive());
+    press("ExitPopup/Cancel");
+    EXPECT_FALSE(s.isUpdateScheduled());
+    EXPECT_FALSE(menuEnabled());
+    press("ReadyLayer/Resume");
+    EXPECT_TRUE(s.isUpdateScheduled());
+    EXPECT_TRUE(menuEnabled());
+}
+
+TEST_F(ScreenTest, BackPausesPlayAndResumesIt) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
+    EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Pause_Back");
+    EXPECT_TRUE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.isUpdateScheduled());
+
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Pause"));
+    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(node("PauseLayer/BG0")->isVisible());
+    EXPECT_TRUE(s.isUpdateScheduled());
+    EXPECT_TRUE(menuEnabled());
+    EXPECT_TRUE(s.touchListener->isEnabled());
+}
+
+TEST_F(ScreenTest, BackOnAWonLevelAsksForAnInterstitialButDoesNotPause) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    playPairsUntil(0);
+    drive().step(1);
+    ASSERT_TRUE(s.winPopup->isVisible());
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
+    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_TRUE(s.nextWinButton->isEnabled());
+}
+
+// The exit popup opened by its button during play, then the back key: pause over it, then resume.
+TEST_F(ScreenTest, BackWithTheExitPopupUpDuringPlayPausesAndResumes) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    press("Exit");
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
+    EXPECT_TRUE(s.pauseLayer->isVisible());
+    EXPECT_TRUE(s.exitPopup->isVisible());
+    clearRecords();
+    back(drive());
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Pause"));
+    EXPECT_TRUE(s.isUpdateScheduled());
+    EXPECT_TRUE(s.exitPopup->isVisible());
+    EXPECT_TRUE(s.isShowExit);
+}
+
+} // namespace
+} // namespace screentest

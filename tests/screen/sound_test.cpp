@@ -1,0 +1,120 @@
+// The sound toggles: one shown at a time, each switching the stored setting and the music; the
+// choice survives a restart (the test program is started twice on one data folder).
+#include "ScreenFixture.h"
+
+#include "services/SoundManager.h"
+
+#include <engine/Stage.h>
+#include <engine/Widgets.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace screentest {
+namespace {
+
+using ::testing::ElementsAre;
+
+engine::Button* button(engine::Node* n) { return dynamic_cast<engine::Button*>(n); }
+
+void expectToggles(ScreenTest& t, engine::Node* on, engine::Node* off, bool soundOn) {
+    (void)t;
+    EXPECT_EQ(on->isVisible(), soundOn);
+    EXPECT_EQ(button(on)->isEnabled(), soundOn);
+    EXPECT_EQ(off->isVisible(), !soundOn);
+    EXPECT_EQ(button(off)->isEnabled(), !soundOn);
+}
+
+TEST_F(ScreenTest, SoundTogglesSwitchTheSettingAndTheMusic) {
+    start();
+    startPlaying();
+    expectToggles(*this, node("SoundOn"), node("SoundOff"), true);
+    EXPECT_EQ(drive().recordedAudio()->currentMusic(), "bgmusic.mp3");
+
+    clearRecords();
+    press("SoundOn");
+    EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"}) << "still audible as it is pressed";
+    EXPECT_THAT(events(), ElementsAre("Touch_SoundOn"));
+    EXPECT_FALSE(engine::Stage::get().settings().getBool("Sound", true));
+    EXPECT_EQ(drive().recordedAudio()->currentMusic(), "");
+    expectToggles(*this, node("SoundOn"), node("SoundOff"), false);
+
+    // Effects are silent now, the toggle's own click included.
+    ASSERT_TRUE(matchOnePair());
+    clearRecords();
+    press("SoundOff");
+    EXPECT_TRUE(effects().empty());
+    EXPECT_THAT(events(), ElementsAre("Touch_SoundOff"));
+    EXPECT_TRUE(engine::Stage::get().settings().getBool("Sound", false));
+    EXPECT_EQ(drive().recordedAudio()->currentMusic(), "bgmusic.mp3");
+    expectToggles(*this, node("SoundOn"), node("SoundOff"), true);
+}
+
+TEST_F(ScreenTest, ATouchCancelledOnAToggleOnlyClicks) {
+    start();
+    startPlaying();
+    clearRecords();
+    drive().touch(engine::TouchPhase::Began, drive().centreOf(node("SoundOn")));
+    drive().touch(engine::TouchPhase::Ended, {2, 2});
+    EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
+    EXPECT_TRUE(events().empty());
+    EXPECT_TRUE(engine::Stage::get().settings().getBool("Sound", true));
+}
+
+// ---- across a restart
+
+constexpr const char* kPhaseVar = "VORREL_SOUND_PHASE";
+constexpr const char* kDirVar = "VORREL_SOUND_DIR";
+
+// Runs this test program again for one phase on the shared folder; true when that run passed.
+bool runPhase(const std::string& phase, const std::string& dir) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::setenv(kPhaseVar, phase.c_str(), 1);
+        ::setenv(kDirVar, dir.c_str(), 1);
+        const char* argv[] = {"/proc/self/exe", "--gtest_filter=SoundPhase.Run", nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SoundRestart, SwitchedOffSoundStaysOffAfterARestart) {
+    std::string dir = (std::filesystem::temp_directory_path() / "vorrel-sound-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    EXPECT_TRUE(runPhase("switch-off", dir));
+    EXPECT_TRUE(runPhase("check-off", dir));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace
+
+class SoundPhase : public ScreenTest {};
+
+TEST_F(SoundPhase, Run) {
+    const char* phase = std::getenv(kPhaseVar);
+    const char* dir = std::getenv(kDirVar);
+    if (!phase || !dir) GTEST_SKIP() << "only as a child of SoundRestart";
+    start(StartOptions().withDataDir(dir));
+    if (std::string(phase) == "switch-off") {
+        startPlaying();
+        press("SoundOn");
+        EXPECT_FALSE(engine::Stage::get().settings().getBool("Sound", true));
+        return;
+    }
+    // A new process: nothing plays, "SoundOff" is the toggle shown, effects stay silent.
+    expectToggles(*this, node("SoundOn"), node("SoundOff"), false);
+    EXPECT_EQ(drive().recordedAudio()->currentMusic(), "");
+    startPlaying();
+    ASSERT_TRUE(matchOnePair());
+    EXPECT_TRUE(effects().empty());
+    EXPECT_EQ(drive().recordedAudio()->currentMusic(), "");
+}
+
+} // namespace screentest
