@@ -1,0 +1,1 @@
+"""Generators for every file under resources/ (see tools/make_assets.py)."""

@@ -1,0 +1,137 @@
+"""The tile sheet: block, selection frame and 38 faces packed into Plists/tuvo.png + tuvo.plist."""
+import os
+
+from PIL import Image, ImageDraw
+
+from . import paint as P
+
+TILE = 64          # tile image side; the cell pitch is 60, the extra is the block's depth
+PLATE = (1, 1, 57, 57)
+DEPTH = 5
+FACE = 44          # larger side of a face picture (about 75% of the plate)
+
+# Different silhouettes first, colours second: animals, fruit, vehicles, objects.
+FACES = [
+    ("\U0001F418", "elephant"), ("\U0001F992", "giraffe"), ("\U0001F422", "turtle"),
+    ("\U0001F419", "octopus"), ("\U0001F98B", "butterfly"), ("\U0001F40C", "snail"),
+    ("\U0001F427", "penguin"), ("\U0001F980", "crab"), ("\U0001F433", "spouting whale"),
+    ("\U0001F989", "owl"), ("\U0001F41D", "honeybee"), ("\U0001F407", "rabbit"),
+    ("\U0001F99C", "parrot"), ("\U0001F996", "T-rex"), ("\U0001F9A9", "flamingo"),
+    ("\U0001F34C", "banana"), ("\U0001F347", "grapes"), ("\U0001F349", "watermelon"),
+    ("\U0001F34D", "pineapple"), ("\U0001F352", "cherries"), ("\U0001F955", "carrot"),
+    ("\U0001F344", "mushroom"), ("\U0001F369", "doughnut"), ("\U0001F697", "car"),
+    ("\U0001F680", "rocket"), ("\u2708\ufe0f", "airplane"), ("\u26f5", "sailboat"),
+    ("\U0001F6B2", "bicycle"), ("\u26bd", "soccer ball"), ("\U0001F388", "balloon"),
+    ("\U0001F511", "key"), ("\u23f0", "alarm clock"), ("\U0001F3B8", "guitar"),
+    ("\u2b50", "star"), ("\U0001F3A9", "top hat"), ("\u2693", "anchor"),
+    ("\U0001F335", "cactus"), ("\u2744\ufe0f", "snowflake"),
+]
+assert len(FACES) == 38
+
+
+def plate_mask(box=PLATE, offset=(0, 0)):
+    x0, y0, x1, y1 = box
+    return P.mask_rounded(TILE, TILE, 9, (x0 + offset[0], y0 + offset[1], x1 + offset[0], y1 + offset[1]))
+
+
+def block():
+    img = P.new(TILE, TILE)
+    whole = plate_mask(offset=(DEPTH, DEPTH))
+    img = P.over(img, P.shadow(whole, offset=(1, 1), blur=1.5, opacity=120))
+    # The extruded side, darkest at the far edge.
+    for i in range(DEPTH, 0, -1):
+        t = i / DEPTH
+        img = P.over(img, P.fill(plate_mask(offset=(i, i)), P.shade(P.TILE_EDGE, 1.0 - 0.25 * t)))
+    face = plate_mask()
+    grad = P.vgradient(TILE, TILE, P.IVORY, P.IVORY_DEEP)
+    img = P.over(img, P.fill(face, grad))
+    # Soft bevel: a bright rim at the top left, a slightly darker one at the bottom right.
+    inner = P.erode(face, 2)
+    rim = Image.eval(face, lambda v: v)
+    rim = Image.composite(Image.new("L", rim.size, 0), rim, inner)
+    hi = P.new(TILE, TILE)
+    hi.paste((255, 255, 255, 255), (0, 0), rim)
+    top_left = P.mask_draw(TILE, TILE, lambda d, s: d.polygon([(0, 0), (TILE * s, 0), (0, TILE * s)], fill=255))
+    hi.putalpha(Image.eval(Image.composite(hi.getchannel("A"), Image.new("L", hi.size, 0), top_left), lambda v: v * 200 // 255))
+    img = P.over(img, hi)
+    lo = P.new(TILE, TILE)
+    lo.paste(P.TILE_EDGE + (255,), (0, 0), rim)
+    lo.putalpha(Image.eval(Image.composite(Image.new("L", hi.size, 0), lo.getchannel("A"), top_left), lambda v: v * 150 // 255))
+    return P.over(img, lo)
+
+
+def selected():
+    img = P.new(TILE, TILE)
+    face = plate_mask()
+    img = P.over(img, P.fill(face, P.SELECT).point(lambda v: v) if False else tint(face))
+    ring = Image.composite(Image.new("L", face.size, 0), face, P.erode(face, 4))
+    img = P.over(img, P.fill(ring, P.SELECT))
+    inner = Image.composite(Image.new("L", face.size, 0), P.erode(face, 4), P.erode(face, 6))
+    img = P.over(img, P.fill(inner, P.WHITE))
+    return img
+
+
+def tint(face):
+    layer = P.fill(face, P.SELECT)
+    layer.putalpha(layer.getchannel("A").point(lambda v: v * 70 // 255))
+    return layer
+
+
+def faces():
+    return [P.emoji(ch, FACE) for ch, _ in FACES]
+
+
+def pack(frames, width=512, pad=2):
+    """Shelf packing in the given order; returns (atlas, {name: (x, y, w, h)})."""
+    x = y = pad
+    shelf = 0
+    rects = {}
+    for name, img in frames:
+        if x + img.width + pad > width:
+            x, y, shelf = pad, y + shelf + pad, 0
+        rects[name] = (x, y, img.width, img.height)
+        x += img.width + pad
+        shelf = max(shelf, img.height)
+    height = 1
+    while height < y + shelf + pad:
+        height *= 2
+    atlas = P.new(width, height)
+    for name, img in frames:
+        atlas.paste(img, rects[name][:2])
+    return atlas, rects
+
+
+def plist(rects, atlas_name, size):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+           '<plist version="1.0">', "<dict>", "    <key>frames</key>", "    <dict>"]
+    for name in sorted(rects):
+        x, y, w, h = rects[name]
+        out += [f"        <key>{name}</key>", "        <dict>",
+                "            <key>frame</key>", f"            <string>{{{{{x},{y}}},{{{w},{h}}}}}</string>",
+                "            <key>offset</key>", "            <string>{0,0}</string>",
+                "            <key>rotated</key>", "            <false/>",
+                "            <key>sourceColorRect</key>", f"            <string>{{{{0,0}},{{{w},{h}}}}}</string>",
+                "            <key>sourceSize</key>", f"            <string>{{{w},{h}}}</string>",
+                "        </dict>"]
+    out += ["    </dict>", "    <key>metadata</key>", "    <dict>",
+            "        <key>format</key>", "        <integer>2</integer>",
+            "        <key>size</key>", f"        <string>{{{size[0]},{size[1]}}}</string>",
+            "        <key>textureFileName</key>", f"        <string>{atlas_name}</string>",
+            "    </dict>", "</dict>", "</plist>", ""]
+    return "\n".join(out)
+
+
+def build(res, record):
+    frames = [("Tuvos/block_nomal.png", block()), ("Tuvos/block_selected.png", selected())]
+    for i, img in enumerate(faces(), start=1):
+        frames.append((f"Tuvos/saganhimtuvo{i}.png", img))
+    atlas, rects = pack(frames)
+    P.save(atlas, os.path.join(res, "Plists", "tuvo.png"))
+    with open(os.path.join(res, "Plists", "tuvo.plist"), "w", encoding="utf-8") as f:
+        f.write(plist(rects, "tuvo.png", atlas.size))
+    names = ", ".join(n for _, n in FACES)
+    record("Plists/tuvo.png", "generated by tools/assetgen/tiles.py; the 38 faces are Noto Color Emoji "
+           f"pictures ({names}) rendered and scaled down", "Apache-2.0 (emoji pictures, Google Inc.); rest ours")
+    record("Plists/tuvo.plist", "generated by tools/assetgen/tiles.py", "ours")
+    return frames
