@@ -12,6 +12,12 @@ std::string faceFrameName(TypeOfTuvo kind) {
     return "Tuvos/saganhimtuvo" + std::to_string(static_cast<int>(kind)) + ".png";
 }
 
+// Null when the sheet lacks the frame.
+engine::RefPtr<engine::Sprite> frameSprite(const std::string& name) {
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createFromFrame(name);
+    return sprite && sprite->hasImage() ? sprite : nullptr;
+}
+
 } // namespace
 
 Tuvo::Tuvo() {
@@ -25,7 +31,7 @@ engine::RefPtr<Tuvo> Tuvo::create(TypeOfTuvo& kind) {
     if (!tile->initWithFrame(kBlockFrame)) return nullptr;
 
     const engine::Size size = tile->contentSize();
-    engine::RefPtr<engine::Sprite> border = engine::Sprite::createFromFrame(kSelectedFrame);
+    engine::RefPtr<engine::Sprite> border = frameSprite(kSelectedFrame);
     if (border) {
         border->setPosition(size.width / 2, size.height / 2);
         border->setVisible(false);
@@ -33,7 +39,7 @@ engine::RefPtr<Tuvo> Tuvo::create(TypeOfTuvo& kind) {
         tile->addChild(border);
     }
     // A kind without a face in the sheet still gets its block: the tile stays playable.
-    if (engine::RefPtr<engine::Sprite> picture = engine::Sprite::createFromFrame(face)) {
+    if (engine::RefPtr<engine::Sprite> picture = frameSprite(face)) {
         picture->setPosition(size.width * 0.45f, size.height * 0.55f);
         tile->addChild(picture);
     }
