@@ -68,6 +68,16 @@ TEST_F(ScreenTest, BackClosesTheHighScorePopup) {
 
 // Over the mode choice the back key toggles the exit popup; closing it puts the screen back exactly
 // as it was: popup in place, its buttons usable, and no clock, menu or board behind it.
+} // namespace
+} // namespace screentest
+
+namespace engine {
+void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+} // namespace engine
+
+namespace screentest {
+namespace {
+
 class BackOverFirstScreen : public ScreenTest, public ::testing::WithParamInterface<engine::Size> {};
 
 TEST_P(BackOverFirstScreen, TogglesTheExitPopupAndRestoresTheModeChoice) {

@@ -50,17 +50,18 @@ struct ModeCase {
     int countAfter;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.event; }
+
 class ModeChoice : public ScreenTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     const ModeCase c = GetParam();
     start();
-    MainGameScreen* first = &screen();
     clearRecords();
     chooseMode(c.mode);
 
     MainGameScreen& s = screen();
-    EXPECT_NE(&s, first) << "the old screen is gone and a new one runs";
+    EXPECT_FALSE(s.firstTimePopup->isVisible()) << "a new screen on the regular path";
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
     EXPECT_THAT(events(), ElementsAre(c.event, "ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "NewGame");

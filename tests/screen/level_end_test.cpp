@@ -21,6 +21,13 @@ std::string textOf(engine::Node* n) {
     return "?";
 }
 
+// The completion popup: the child of "PopupsLayer" that is neither the win nor the lose popup.
+engine::Node* completionPopup(MainGameScreen& s) {
+    for (const auto& c : s.rootNode->find("PopupsLayer")->children())
+        if (c.get() != s.winPopup && c.get() != s.losePopup) return c.get();
+    return nullptr;
+}
+
 int highestKind(MainGameScreen& s) {
     int k = 0;
     for (const auto& t : s.listTuvo)
@@ -55,11 +62,12 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
 
     const int moveLeft = s.moveReset;
+    const size_t restarts = drive().log().count("Restert game");
     clearRecords();
     press("PopupsLayer/Win/Board/Next");
     EXPECT_THAT(events(), ElementsAre("Touch_NextLevel_1"));
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
-    EXPECT_FALSE(drive().log().contains("Restert game"));
+    EXPECT_EQ(drive().log().count("Restert game"), restarts) << "a won level keeps its stored level";
     EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 1);
 
     MainGameScreen& next = screen();
@@ -119,6 +127,8 @@ struct CompletionCase {
     const char* startLabel;
 };
 
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << "last level " << c.lastLevel; }
+
 class Completion : public ScreenTest, public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(Completion, TheLastLevelOffersTheOtherMode) {
@@ -135,7 +145,9 @@ TEST_P(Completion, TheLastLevelOffersTheOtherMode) {
     EXPECT_TRUE(s.isLevelComplete);
     EXPECT_FALSE(s.winPopup->isVisible());
     EXPECT_EQ(s.level, c.lastLevel) << "the level is not advanced past the last one";
-    engine::Node* popup = s.rootNode->find("PopupsLayer")->children().back().get();
+    engine::Node* popup = completionPopup(s);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isShownInTree());
     ASSERT_NE(popup->find("Board/Replay"), nullptr);
     EXPECT_EQ(textOf(popup->find("Board/BestScore")), std::to_string(s.bestScore));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
@@ -169,7 +181,8 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     s.level = 6;
     playPairsUntil(0);
     drive().step(1);
-    engine::Node* popup = s.rootNode->find("PopupsLayer")->children().back().get();
+    engine::Node* popup = completionPopup(s);
+    ASSERT_NE(popup, nullptr);
     const int total = DataGlobal::getInstance()->getCurScore();
     clearRecords();
     press(popup->find("Board/Replay"));

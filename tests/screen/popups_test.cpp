@@ -95,15 +95,15 @@ TEST_F(ScreenTest, ANewClassicGameFromThePopupStartsAfresh) {
     start();
     startPlaying(Extend);
     ASSERT_TRUE(matchOnePair());
-    MainGameScreen* old = &screen();
     press("New");
+    const size_t restarts = drive().log().count("Restert game");
     clearRecords();
     press("NewGame/Classic");
     EXPECT_THAT(events(), ElementsAre("Touch_New_Classic", "ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "NewGame");
-    EXPECT_TRUE(drive().log().contains("Restert game"));
+    EXPECT_EQ(drive().log().count("Restert game"), restarts + 1);
     MainGameScreen& s = screen();
-    EXPECT_NE(&s, old);
+    EXPECT_EQ(s.listTuvo.size(), 112u);
     EXPECT_EQ(s.gameMode, Classic);
     EXPECT_EQ(s.level, 0);
     EXPECT_EQ(s.curScore, 0);

@@ -69,6 +69,7 @@ void ScreenTest::start(const StartOptions& options) {
     app_ = std::make_unique<ScreenApp>(options.seed);
     driver::DriverOptions driverOptions;
     driverOptions.backend = engine::BackendKind::Null;
+    driverOptions.resourceRoot = VORREL_TEST_RESOURCES;
     driverOptions.frameSize = options.frame;
     driverOptions.dataDir = dir;
     driver_ = std::make_unique<driver::Driver>(*app_, driverOptions);
