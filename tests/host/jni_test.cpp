@@ -1,7 +1,7 @@
 // The host call pattern against the machine's Java VM, with our Java host classes: every host
 // method, a class that lacks the methods, exceptions, thread attachment, and the release of every
 // local reference and string buffer (counted through a wrapped JNI function table).
-#ifdef VORREL_HAVE_JNI
+#if defined(VORREL_HAVE_JNI) && defined(VORREL_JAVA_CLASSES)
 
 #include "services/FireBaseAnalytics.h"
 #include "services/Native.h"
