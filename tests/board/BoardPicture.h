@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ inline std::string drawPicture(const BoardMatrix& m) {
     }
     return out;
 }
+
+// So that failed comparisons of matrices print as pictures.
+inline void PrintTo(const BoardMatrix& m, std::ostream* os) { *os << "\n" << drawPicture(m); }
 
 inline std::string describe(const Path& path) {
     std::string s;
