@@ -16,6 +16,11 @@
 #include <cstdio>
 #include <thread>
 
+// The Java VM lives until the process ends and keeps its own allocations: not ours to free.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
+}
+
 namespace {
 
 // What the VM prints (its -Xcheck:jni warnings among it).
