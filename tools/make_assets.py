@@ -83,11 +83,7 @@ def main():
     with open(os.path.join(RES, "vorrel.desktop"), "w", encoding="utf-8") as f:
         f.write(DESKTOP)
     record("vorrel.desktop", "desktop entry for installing the game", "ours")
-    if "--no-sounds" not in sys.argv:
-        sounds.build(RES, record)
-    else:
-        for name in ("bgmusic.mp3", "click1.wav", "button_onclick.wav", "getpoint.wav", "cantmove.wav", "moveto.wav"):
-            record(f"Sounds/{name}", "synthesised by tools/assetgen/sounds.py", "ours")
+    sounds.build(RES, record)
     record("LICENSES.md", "this list, written by tools/make_assets.py", "ours")
     with open(os.path.join(RES, "LICENSES.md"), "w", encoding="utf-8") as f:
         f.write(LICENCE_NOTES)

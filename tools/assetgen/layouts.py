@@ -187,7 +187,7 @@ def main_layer(width):
     root.append(node("node", "PopupsLayer", (0, 0), [win, lose], size=screen))
 
     root.append(node("node", "NewGame", (0, 0), [
-        sprite("", "Commons/panel_new.png", (cx, cy)),
+        sprite("Board", "Commons/panel_new.png", (cx, cy)),
         text("", "NEW GAME", (cx, cy + 135), 44),
         button("Classic", "classic", (cx - 135, cy + 25)),
         button("Extend", "extend", (cx + 135, cy + 25)),
@@ -207,7 +207,7 @@ def main_layer(width):
 
     # The game adds the title 55 above the centre of this node's content size.
     root.append(node("node", "ExitPopup", (0, 0), [
-        sprite("", "Commons/panel_exit.png", (cx, cy)),
+        sprite("Board", "Commons/panel_exit.png", (cx, cy)),
         button("OK", "yes", (cx - 120, cy - 60)),
         button("Cancel", "no", (cx + 120, cy - 60)),
     ], size=screen, visible=False))
@@ -220,7 +220,7 @@ def first_time():
     w, h = PANELS["first"][:2]
     c = (w / 2, h / 2)
     kids = [
-        sprite("", "Commons/panel_first.png", c),
+        sprite("Board", "Commons/panel_first.png", c),
         text("", "WELCOME!", (c[0], c[1] + 150), 48),
         text("", "Pick a mode to start", (c[0], c[1] + 95), 28, P.hexrgb("#8A5A2B")),
         button("Classic", "classic", (c[0] - 135, c[1] + 5)),
