@@ -146,7 +146,21 @@ void AdsPlugin::tick(float dt) {
     }
 }
 
+void AdsPlugin::followStageTime() {
+    if (!engine::Stage::exists()) return;
+    const double now = engine::Stage::get().gameTime();
+    // A restarted stage starts its time again from 0.
+    if (lastStageTime_ < 0 || now < lastStageTime_) {
+        lastStageTime_ = now;
+        return;
+    }
+    const double dt = now - lastStageTime_;
+    lastStageTime_ = now;
+    tick(static_cast<float>(dt));
+}
+
 void AdsPlugin::reset() {
+    lastStageTime_ = -1;
     if (placeholder_) placeholder_->removeFromParent();
     placeholder_.reset();
     showingUnit_.clear();

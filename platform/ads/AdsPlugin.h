@@ -39,6 +39,9 @@ public:
 
     // Advances the simulated network and the shown ad's clock, then reports what happened.
     void tick(float dt);
+    // tick() by the stage's game time that passed since the last call (for a per-frame hook
+    // that has no dt at hand; the first call only takes the time).
+    void followStageTime();
 
     // The ad on screen.
     bool isShowing() const { return bool(placeholder_); }
@@ -72,6 +75,7 @@ private:
     engine::RefPtr<AdPlaceholder> placeholder_;
     std::string showingUnit_;
     double shownFor_ = 0;
+    double lastStageTime_ = -1;
 };
 
 } // namespace ads

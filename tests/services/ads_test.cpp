@@ -313,3 +313,16 @@ TEST_F(AdsDelegateTest, ShowInterstitialShowsALoadedAdOrCachesOne) {
     EXPECT_FALSE(plugin().isShowing());
     EXPECT_TRUE(plugin().isLoading("interstitial"));
 }
+
+TEST_F(AdsTest, FollowingTheStageClockLoadsAfterTheDelay) {
+    engine::Stage& stage = engine::Stage::get();
+    stage.setFrameHook([] { AdsPlugin::get().followStageTime(); });
+    plugin().cache("banner");
+    for (int i = 0; i < 30; ++i)
+        stage.frame(1.0f / 60);
+    EXPECT_FALSE(plugin().isAvailable("banner"));
+    for (int i = 0; i < 32; ++i)
+        stage.frame(1.0f / 60);
+    EXPECT_TRUE(plugin().isAvailable("banner"));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded banner"}));
+}

@@ -72,9 +72,4 @@ public final class AppActivity {
     public static void LogEventFirebase(String name) {
         note("LogEventFirebase " + name);
     }
-
-    /** Events with parameters, handed on by the message bridge's receiver. */
-    public static void LogEventFirebaseWithParameters(String message) {
-        note("LogEventFirebaseWithParameters " + message);
-    }
 }
