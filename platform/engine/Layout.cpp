@@ -249,7 +249,7 @@ RefPtr<Node> Builder::build(const json& j, const std::string& path) {
             std::string name;
             if (k.is_object() && k.contains("name") && k["name"].is_string())
                 name = k["name"].get<std::string>();
-            const std::string childPath = path + "/" + (name.empty() ? "[" + std::to_string(i) + "]" : name);
+            const std::string childPath = path + "/" + (name.empty() ? format("[%zu]", i) : name);
             RefPtr<Node> c = build(k, childPath);
             n->addChild(c, c->localZOrder());
         }

@@ -145,6 +145,7 @@ const SpriteFrame* SpriteFrameCache::frame(const std::string& name) const {
 void SpriteFrameCache::clear() {
     frames_.clear();
     sheets_.clear();
+    sheetsRead_ = 0;
 }
 
 // ---- shared helpers

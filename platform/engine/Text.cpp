@@ -152,7 +152,7 @@ bool splitFntLine(const std::string& line, FntLine& out, std::string& error) {
         while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t')
             ++i;
         if (i >= line.size() || line[i] != '=') {
-            error = "\"" + line.substr(keyStart, i - keyStart) + "\" has no value";
+            error = format("\"%s\" has no value", line.substr(keyStart, i - keyStart).c_str());
             return false;
         }
         const std::string key = line.substr(keyStart, i - keyStart);
@@ -208,7 +208,7 @@ bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pag
         FntLine l;
         std::string why;
         auto fail = [&](const std::string& what) {
-            error = "line " + std::to_string(lineNo) + ": " + what;
+            error = format("line %zu: %s", lineNo, what.c_str());
             return false;
         };
         if (!splitFntLine(line, l, why)) return fail(why);

@@ -37,7 +37,7 @@ private:
     void reportOnce(const std::string& file, const std::string& what);
 
     const Files& files_;
-    bool opened_ = false;
+    bool audioStarted_ = false, opened_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
     std::map<std::string, Mix_Chunk*> chunks_;
@@ -56,11 +56,15 @@ MixerAudio::~MixerAudio() {
         Mix_CloseAudio();
         Mix_Quit();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudio::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: %s", SDL_GetError());
+        return false;
+    }
+    audioStarted_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: no device: %s", Mix_GetError());

@@ -228,8 +228,10 @@ void SdlBackend::present() {
         }
         SDL_RenderPresent(renderer_);
     } else {
-        // Headless frames are never shown; keeping the back buffer lets tests read it exactly.
-        SDL_RenderFlush(renderer_);
+        // Presenting makes OpenGL really draw the frame (llvmpipe drops work that a later full
+        // clear covers). The offscreen surface is a single-buffered pbuffer and the software
+        // target a plain surface, so the finished frame stays readable after it.
+        SDL_RenderPresent(renderer_);
     }
 }
 
@@ -313,7 +315,31 @@ Color4B SdlBackend::readPixel(int x, int y) {
     return {p[0], p[1], p[2], 255};
 }
 
+namespace {
+
+bool everyPixelOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !SDL_ISPIXELFORMAT_INDEXED(f->format)) return true;
+    if (f->BytesPerPixel != 4 || !f->Amask) return false; // not worth a slow scan
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
+} // namespace
+
 RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
+    const bool opaque = everyPixelOpaque(surface);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
@@ -323,7 +349,7 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return RefPtr<Texture>(new SdlTexture(tex, w, h, life_));
+    return RefPtr<Texture>(new SdlTexture(tex, w, h, opaque, life_));
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {

@@ -30,7 +30,8 @@ void SdlRenderer::clear(Color4B c) {
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                               const Affine& m, Color3B tint, uint8_t alpha) {
     if (alpha == 0) return;
-    SDL_Texture* tex = static_cast<const SdlTexture&>(texture).handle(renderer_);
+    const SdlTexture& sdlTexture = static_cast<const SdlTexture&>(texture);
+    SDL_Texture* tex = sdlTexture.handle(renderer_);
     if (!tex) return;
     const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
     const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
@@ -41,6 +42,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const float sh = rotated ? source.size.width : source.size.height;
     const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(sw), int(sh)};
     ++drawCalls_;
+    SDL_SetTextureBlendMode(tex,
+                            sdlTexture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     if (plan.kind == QuadPlan::Kind::Geometry) {
         // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.

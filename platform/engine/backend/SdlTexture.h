@@ -17,8 +17,8 @@ struct RendererLife {
 
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Texture* texture, int w, int h, std::shared_ptr<RendererLife> life)
-        : Texture(w, h), texture_(texture), life_(std::move(life)) {}
+    SdlTexture(SDL_Texture* texture, int w, int h, bool opaque, std::shared_ptr<RendererLife> life)
+        : Texture(w, h), texture_(texture), life_(std::move(life)), opaque_(opaque) {}
     ~SdlTexture() override {
         if (life_->renderer) SDL_DestroyTexture(texture_);
     }
@@ -27,10 +27,13 @@ public:
         return life_->renderer && life_->renderer == renderer ? texture_ : nullptr;
     }
     bool isAlive() const override { return life_->renderer != nullptr; }
+    // Every pixel opaque: drawn at full opacity it needs no blending (much cheaper in software).
+    bool opaque() const { return opaque_; }
 
 private:
     SDL_Texture* texture_;
     std::shared_ptr<RendererLife> life_;
+    bool opaque_;
 };
 
 // The null backend's texture: only a size.
