@@ -206,5 +206,24 @@ TEST_F(ScreenTest, BackWithTheExitPopupUpDuringPlayPausesAndResumes) {
     EXPECT_TRUE(s.isShowExit);
 }
 
+// A pause taken while the exit popup is up stands when the popup closes; its own Resume goes on.
+TEST_F(ScreenTest, CancellingTheExitPopupOverAPauseKeepsThePause) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    press("Exit");
+    back(drive());
+    ASSERT_TRUE(s.pauseLayer->isVisible());
+    s.touchCancel(nullptr, engine::TouchPhase::Ended);
+    EXPECT_FALSE(s.exitPopup->isVisible());
+    EXPECT_FALSE(s.isShowExit);
+    EXPECT_FALSE(s.isUpdateScheduled());
+    EXPECT_FALSE(menuEnabled());
+    EXPECT_FALSE(s.touchListener->isEnabled());
+    press("PauseLayer/Resume");
+    EXPECT_TRUE(s.isUpdateScheduled());
+    EXPECT_TRUE(menuEnabled());
+}
+
 } // namespace
 } // namespace screentest
