@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace boardtest {
@@ -37,6 +38,9 @@ constexpr float kPitch = 60;
 class BoardScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The software surface is all these tests need; the GL driver keeps allocations of its own
+        // that LeakSanitizer would report at exit.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         engine::StageOptions o;
         o.backend.kind = engine::BackendKind::Headless;
         o.backend.frameSize = {1024, 640};
