@@ -27,7 +27,7 @@ PANELS = {  # name: (width, height, header height, header colour)
     "complete": (600, 440, 0, None),
 }
 PANEL_PAD = 14  # transparent margin around every panel image (its shadow)
-CHIPS = {"level": (140, 56, "flag"), "score": (190, 56, "gem"), "moves": (120, 56, "shuffle")}
+CHIPS = {"level": (150, 56, "flag"), "score": (186, 56, "gem"), "moves": (130, 56, "shuffle")}
 MENU_BUTTONS = [("New", "new"), ("Pause", "pause"), ("Top", "top"), ("Rate", "rate"),
                 ("SoundOn", "sound_on"), ("SoundOff", "sound_off"), ("Exit", "exit")]
 
@@ -119,7 +119,7 @@ def hud(cx):
             items.append(white_text(name, "1/7", (vx, y), 28))
         else:
             items.append(bitmap(name, "0", (vx, y), NUM_SMALL))
-        x += w + 8
+        x += w + 6
     items.append(sprite("", "Commons/icon_clock.png", (left + 24, TIMER_Y)))
     track_w = TIMER[0] + 10
     tx = right - track_w / 2
