@@ -245,12 +245,12 @@ TEST_F(Buttons, EachStateDrawsItsOwnImage) {
         stage().frame();
         return stage().backend().readPixel(100, 50);
     };
-    EXPECT_EQ(centre(), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(centre(), (Color4B{255, 0, 0, 255}));
     touch(TouchPhase::Began, {100, 50});
-    EXPECT_EQ(centre(), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(centre(), (Color4B{0, 0, 255, 255}));
     touch(TouchPhase::Ended, {100, 50});
     b->setEnabled(false);
-    EXPECT_EQ(centre(), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(centre(), (Color4B{0, 255, 0, 255}));
     b->setEnabled(true);
-    EXPECT_EQ(centre(), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(centre(), (Color4B{255, 0, 0, 255}));
 }

@@ -83,13 +83,13 @@ TEST_F(Layouts, EveryKindIsBuiltWithItsMembersAndDefaults) {
     auto* levels = root->findAs<TextWidget>("Levels");
     ASSERT_TRUE(levels);
     EXPECT_EQ(levels->string(), "1/30");
-    EXPECT_EQ(levels->options().color, Color4B(90, 46, 14, 255));
+    EXPECT_EQ(levels->options().color, (Color4B{90, 46, 14, 255}));
     EXPECT_EQ(levels->anchor(), Vec2(0, 1));
 
     auto* score = root->findAs<BitmapText>("Score");
     ASSERT_TRUE(score);
     EXPECT_EQ(score->string(), "12");
-    EXPECT_EQ(score->color(), Color3B(255, 200, 0));
+    EXPECT_EQ(score->color(), (Color3B{255, 200, 0}));
 
     auto* timer = root->findAs<ProgressBar>("Timer");
     ASSERT_TRUE(timer);
