@@ -171,7 +171,9 @@ private:
     // Look-ups under rootNode by path; a node the layout lacks ends the game with a message.
     engine::Node* layoutNode(const std::string& path) const;
     template <class T> T* layoutWidget(const std::string& path) const;
-    engine::Button* bindButton(engine::Node* root, const std::string& path, Handler handler, bool zoom);
+    // `layoutFile` names the layout `root` came from, for the message when the button is missing.
+    engine::Button* bindButton(engine::Node* root, const std::string& path, Handler handler, bool zoom,
+                               const char* layoutFile = "MainLayer.csb");
     // The handler convention: a click when the touch begins, true when it ends on the button.
     static bool buttonActs(engine::TouchPhase phase);
     // Shows or hides an overlay together with its background of the level's parity.

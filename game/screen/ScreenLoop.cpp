@@ -110,9 +110,9 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
     complete->setPosition(winSize.width / 2, winSize.height / 2);
     engine::require<engine::BitmapText>(complete, "Board/BestScore", file)
         ->setString(engine::format("%i", bestScore));
-    bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, true);
+    bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, true, file);
     bindButton(complete, std::string("Board/") + otherMode,
-               classic ? &MainGameScreen::touchExtend : &MainGameScreen::touchClassic, false);
+               classic ? &MainGameScreen::touchExtend : &MainGameScreen::touchClassic, false, file);
 }
 
 void MainGameScreen::touchNext(engine::Node* sender, engine::TouchPhase phase) {

@@ -92,8 +92,10 @@ bool MainGameScreen::init() {
     rootNode->addChild(firstTime, kFirstTimePopupZ);
     firstTimePopup->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
     firstTimePopup->setVisible(false);
-    classicFirstButton = bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst, true);
-    extendFirstButton = bindButton(firstTimePopup, "Extend", &MainGameScreen::touchExtendFirst, true);
+    classicFirstButton =
+        bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst, true, kFirstTimeLayout);
+    extendFirstButton =
+        bindButton(firstTimePopup, "Extend", &MainGameScreen::touchExtendFirst, true, kFirstTimeLayout);
 
     readyLayer = layoutNode("ReadyLayer");
     pauseLayer = layoutNode("PauseLayer");

@@ -10,8 +10,8 @@ engine::Node* MainGameScreen::layoutNode(const std::string& path) const {
 }
 
 engine::Button* MainGameScreen::bindButton(engine::Node* root, const std::string& path, Handler handler,
-                                           bool zoom) {
-    engine::Button* button = engine::require<engine::Button>(root, path, "screen buttons");
+                                           bool zoom, const char* layoutFile) {
+    engine::Button* button = engine::require<engine::Button>(root, path, layoutFile);
     button->setHandler(
         [this, handler](engine::Node* sender, engine::TouchPhase phase) { (this->*handler)(sender, phase); });
     if (zoom) button->setPressedZoom(true);
