@@ -58,8 +58,13 @@ public:
     virtual Size framePixels() const = 0;
     virtual void toggleFullscreen() = 0;
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
-    // Reads the RGBA of one frame pixel of the last finished frame (tests).
+    // Reads the RGBA of one frame pixel of the last finished frame (tests). A window keeps its
+    // frames for reading only once asked: there, frames presented after the first call.
     virtual Color4B readPixel(int x, int y) = 0;
+    // The window's size in screen units (the frame keeps its own size, letterboxed inside).
+    virtual void setWindowSize(Size size) { (void)size; }
+    // Where a point of the window lands in frame pixels (touches go through the same mapping).
+    virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
     virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;

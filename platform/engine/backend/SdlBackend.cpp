@@ -235,6 +235,18 @@ void SdlBackend::present() {
     }
 }
 
+void SdlBackend::setWindowSize(Size size) {
+    if (window_ && kind_ == BackendKind::Window)
+        SDL_SetWindowSize(window_, int(size.width), int(size.height));
+}
+
+Vec2 SdlBackend::windowToFrame(Vec2 p) const {
+    if (kind_ != BackendKind::Window) return p;
+    float x = p.x, y = p.y;
+    SDL_RenderWindowToLogical(renderer_, int(p.x), int(p.y), &x, &y);
+    return {x, y};
+}
+
 void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -29,6 +29,8 @@ public:
     void toggleFullscreen() override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     Color4B readPixel(int x, int y) override;
+    void setWindowSize(Size size) override;
+    Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
     void keepScreenOn(bool on) override;
