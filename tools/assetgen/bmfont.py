@@ -83,7 +83,7 @@ def make(res, name, size, top, bottom, outline, stroke, shadow=0):
 
 
 def build(res, record):
-    make(res, "number_white", 34, (255, 255, 255), (236, 240, 255), (28, 22, 40), 3, shadow=2)
+    make(res, "number_white", 30, (255, 255, 255), (236, 240, 255), (28, 22, 40), 3, shadow=2)
     make(res, "number_big", 64, (255, 196, 92), (255, 120, 40), P.BROWN, 4, shadow=3)
     for n in ("number_white", "number_big"):
         for ext in ("fnt", "png"):

@@ -116,7 +116,7 @@ def hud(cx):
         items.append(sprite("", f"Commons/chip_{chip}.png", (x + w / 2, y)))
         vx = x + h + (w - h - 8) / 2  # the value sits right of the chip's round icon
         if kind == "text":
-            items.append(white_text(name, "1/7", (vx, y), 28))
+            items.append(white_text(name, "1/7", (vx, y), 25))
         else:
             items.append(bitmap(name, "0", (vx, y), NUM_SMALL))
         x += w + 6

@@ -133,7 +133,12 @@ def patterned(w, h, top, bottom, seed, radius=0, pattern="dots", big_cells=False
     gl.putalpha(glow)
     img = P.over(img, gl)
     if radius:
-        img.putalpha(P.mask_rounded(w, h, radius))
+        m = P.mask_rounded(w, h, radius)
+        img.putalpha(m)
+        ring = Image.composite(Image.new("L", m.size, 0), m, P.erode(m, 3))
+        rim = P.fill(ring, P.WHITE)
+        rim.putalpha(rim.getchannel("A").point(lambda v: v * 90 // 255))
+        img = P.over(img, rim)
     return img
 
 
@@ -267,7 +272,7 @@ PILLS = {  # file stem: (width, height, colour, label, pictogram)
     "ok": (200, 80, P.ORANGE, "OK", "ok"),
     "yes": (200, 80, P.RED, "YES", "exit"),
     "no": (200, 80, P.CYAN, "NO", "cancel"),
-    "cancel": (200, 72, P.RED, "CANCEL", "cancel"),
+    "cancel": (200, 72, P.hexrgb("#7D8BA0"), "CANCEL", "cancel"),
     "classic": (230, 80, P.ORANGE, "CLASSIC", None),
     "extend": (230, 80, P.CYAN, "EXTEND", None),
 }
