@@ -121,6 +121,12 @@ void AdsPlugin::close() {
     if (listener_) listener_->onAdDismissed(unit);
 }
 
+bool AdsPlugin::closeOnBackKey() {
+    if (!placeholder_) return false;
+    close();
+    return true;
+}
+
 void AdsPlugin::visit() {
     if (!placeholder_) return;
     // Nothing is opened: the desktop build never goes to the network.

@@ -50,6 +50,9 @@ public:
     // What a click on the placeholder does: away from "Visit" it closes, on it the player leaves.
     void close();
     void visit();
+    // The back key closes the ad on screen, as on a phone. True when it did: the key then belongs
+    // to the ad and should go no further (a key hook returns this).
+    bool closeOnBackKey();
 
     bool isLoading(const std::string& unit) const;
     const AdsConfig& config() const { return config_; }

@@ -326,3 +326,13 @@ TEST_F(AdsTest, FollowingTheStageClockLoadsAfterTheDelay) {
     EXPECT_TRUE(plugin().isAvailable("banner"));
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded banner"}));
 }
+
+TEST_F(AdsTest, TheBackKeyClosesTheAdOnScreenOnly) {
+    EXPECT_FALSE(plugin().closeOnBackKey());
+    loadNow("interstitial");
+    plugin().show("interstitial");
+    EXPECT_TRUE(plugin().closeOnBackKey());
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_EQ(listener.calls.back(), "dismissed interstitial");
+    EXPECT_FALSE(plugin().closeOnBackKey());
+}
