@@ -163,7 +163,7 @@ def save(img, path):
 
 def polar_rays(size, count, color, inner_alpha, outer_alpha):
     """A sunburst of `count` wedges fading from the centre outwards."""
-    n = size * 2
+    n = size * 4
     wedge = Image.new("L", (n, n), 0)
     d = ImageDraw.Draw(wedge)
     c = n / 2

@@ -99,7 +99,8 @@ def thud(rng):
         t = i / RATE
         hz = 70 + 80 * math.exp(-t / 0.04)
         ph += TAU * hz / RATE
-        out.append(math.sin(ph) * math.exp(-t / 0.07) * min(1.0, i / 40))
+        body = 0.35 * math.sin(TAU * 230 * t) * math.exp(-t / 0.025)
+        out.append((math.sin(ph) * math.exp(-t / 0.07) + body) * min(1.0, i / 40))
     add(out, noise_burst(0.08, 0.02, rng, 0.05), 0.8)
     fade(out, 0.02)
     return out
@@ -115,12 +116,21 @@ def swish(rng):
         hz = 700 + 3000 * t * t
         f = 2 * math.sin(math.pi * hz / RATE)
         x = rng.uniform(-1, 1)
-        high = x - low - 0.6 * band
+        high = x - low - 0.35 * band
         band += f * high
         low += f * band
         env = math.sin(math.pi * min(1.0, t * 1.25)) ** 2 if t < 0.8 else math.sin(math.pi * 0.8 * 1.25) ** 2 * (1 - t) / 0.2
         out.append(band * env)
     fade(out, 0.03)
+    return lowpass(out, 3500)
+
+
+def lowpass(buf, hz):
+    a = 1 - math.exp(-TAU * hz / RATE)
+    y, out = 0.0, []
+    for v in buf:
+        y += a * (v - y)
+        out.append(y)
     return out
 
 
