@@ -171,6 +171,28 @@ TEST_P(Screenshot, InvisibleSubtreesAreNotDrawn) {
     EXPECT_TRUE(near(at(30, 50), kRed)) << show(at(30, 50));
 }
 
+TEST_P(Screenshot, AProgressBarFillsFromTheLeftClampedToItsWidth) {
+    writeSolid("bar.tga", 100, 10, kGreen);
+    start();
+    RefPtr<ProgressBar> bar = ProgressBar::create("bar.tga"); // x 50..150, y 45..55
+    bar->setPosition(100, 50);
+    scene->addChild(bar);
+    const struct {
+        float percent, greenUpTo; // design x where the green ends
+    } cases[] = {{40, 90}, {100, 150}, {140, 150}, {-20, 50}, {0, 50}};
+    for (const auto& c : cases) {
+        bar->setPercent(c.percent);
+        stage().frame();
+        EXPECT_EQ(bar->percent(), c.percent) << "stored as given";
+        if (c.greenUpTo > 50) {
+            EXPECT_TRUE(near(at(52, 50), kGreen)) << c.percent;
+            EXPECT_TRUE(near(at(c.greenUpTo - 2, 50), kGreen)) << c.percent;
+        }
+        EXPECT_TRUE(near(at(c.greenUpTo + 2, 50), {0, 0, 0, 255}))
+            << c.percent << ": " << show(at(c.greenUpTo + 2, 50));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("offscreen", "dummy"),
                          [](const auto& info) {
                              return std::string(info.param) == "dummy" ? "Software" : "OpenGL";

@@ -4,6 +4,8 @@
 #include "QuadPlan.h"
 #include "SdlTexture.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -40,7 +42,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     // A turned source occupies its height along the atlas x axis.
     const float sw = rotated ? source.size.height : source.size.width;
     const float sh = rotated ? source.size.width : source.size.height;
-    const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(sw), int(sh)};
+    const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(std::lround(sw)),
+                       int(std::lround(sh))};
     ++drawCalls_;
     SDL_SetTextureBlendMode(tex,
                             sdlTexture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
