@@ -335,15 +335,6 @@ TEST_F(Resources, TileSheetHoldsTheBlockTheFrameAndEveryFace) {
     }
     const SpriteFrame* frame = SpriteFrameCache::shared().frame("Tuvos/block_selected.png");
     EXPECT_EQ(frame->originalSize, block->originalSize) << "the selection frame is centred on the tile";
-    // The faces must differ: a copy-paste in the generator would make two kinds look alike.
-    for (int a = 1; a <= 38; ++a)
-        for (int b = a + 1; b <= 38; ++b) {
-            const SpriteFrame* fa =
-                SpriteFrameCache::shared().frame("Tuvos/saganhimtuvo" + std::to_string(a) + ".png");
-            const SpriteFrame* fb =
-                SpriteFrameCache::shared().frame("Tuvos/saganhimtuvo" + std::to_string(b) + ".png");
-            EXPECT_FALSE(fa->source == fb->source) << a << " and " << b << " share one picture";
-        }
 }
 
 TEST_F(Resources, EveryFileTheGameNamesResolvesAndLoads) {

@@ -124,7 +124,11 @@ def plist(rects, atlas_name, size):
 
 def build(res, record):
     frames = [("Tuvos/block_nomal.png", block()), ("Tuvos/block_selected.png", selected())]
-    for i, img in enumerate(faces(), start=1):
+    pictures = faces()
+    # Two kinds with one picture would be a board no one can solve by eye.
+    if len({img.tobytes() for img in pictures}) != len(pictures):
+        raise SystemExit("tiles: two faces render the same picture (a missing emoji?)")
+    for i, img in enumerate(pictures, start=1):
         frames.append((f"Tuvos/saganhimtuvo{i}.png", img))
     atlas, rects = pack(frames)
     P.save(atlas, os.path.join(res, "Plists", "tuvo.png"))
