@@ -72,10 +72,11 @@ TEST_F(ScreenTest, ATouchCancelledOnAToggleOnlyClicks) {
 constexpr const char* kPhaseVar = "VORREL_SOUND_PHASE";
 constexpr const char* kDirVar = "VORREL_SOUND_DIR";
 
-// Runs this test program again for one phase on the shared folder; true when that run passed.
-bool runPhase(const std::string& phase, const std::string& dir) {
+// Runs this test program again for one phase on the shared folder; "" when that run passed, else
+// how it ended (its own failures are on the shared output).
+std::string runPhase(const std::string& phase, const std::string& dir) {
     const pid_t pid = ::fork();
-    if (pid < 0) return false;
+    if (pid < 0) return "fork failed";
     if (pid == 0) {
         ::setenv(kPhaseVar, phase.c_str(), 1);
         ::setenv(kDirVar, dir.c_str(), 1);
@@ -84,15 +85,17 @@ bool runPhase(const std::string& phase, const std::string& dir) {
         ::_exit(127);
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (::waitpid(pid, &status, 0) != pid) return "waitpid failed";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (WIFEXITED(status)) return phase + " exited with " + std::to_string(WEXITSTATUS(status));
+    return phase + " ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : -1);
 }
 
 TEST(SoundRestart, SwitchedOffSoundStaysOffAfterARestart) {
     std::string dir = (std::filesystem::temp_directory_path() / "vorrel-sound-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    EXPECT_TRUE(runPhase("switch-off", dir));
-    EXPECT_TRUE(runPhase("check-off", dir));
+    EXPECT_EQ(runPhase("switch-off", dir), "");
+    EXPECT_EQ(runPhase("check-off", dir), "");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
