@@ -43,8 +43,8 @@ noted as copied. Nothing is downloaded; the only inputs are Debian packages:
 
 - **fonts-noto-color-emoji** (Noto Color Emoji, Google Inc.): the font is under the SIL Open Font
   License 1.1, the emoji pictures of the upstream project under the Apache License 2.0
-  (see licenses/noto-emoji-copyright.txt, copied from the package). We render 38 + 3 pictures
-  with Pillow and scale them down; the rendered pictures are used under Apache-2.0 (the OFL does
+  (see licenses/noto-emoji-copyright.txt, copied from the package). We render 38 pictures (two
+  of them again in the splash logo and the app icon) with Pillow and scale them down; the rendered pictures are used under Apache-2.0 (the OFL does
   not extend to documents made with the font). Changes: rendered, cropped, scaled.
 - **fonts-dejavu-core** (DejaVu Sans Bold, Bitstream Vera derivative): copied unmodified as
   Commons/myFontBlack.ttf, and used to render the bitmap fonts and button captions. Licence:
