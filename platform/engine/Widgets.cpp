@@ -67,10 +67,9 @@ bool Button::setImages(const std::string& normal, const std::string& pressed, co
     return ok;
 }
 
-void Button::setEnabled(bool on) {
-    enabled_ = on;
-    if (touchListener()) touchListener()->setEnabled(true); // the button itself decides
-}
+// The listener stays enabled: a touch that began before the button was disabled must still end
+// (as cancelled), and the button itself refuses new ones.
+void Button::setEnabled(bool on) { enabled_ = on; }
 
 void Button::setTitle(const std::string& text, const TextOptions& options) {
     if (!title_) {

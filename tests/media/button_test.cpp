@@ -81,6 +81,13 @@ TEST_F(Buttons, PhasesFollowWhereTheTouchGoes) {
         EXPECT_EQ(seen, c.want) << c.what;
         EXPECT_FALSE(b->isPressed()) << c.what;
     }
+
+    // Disabled while pressed: the touch still ends, as cancelled.
+    seen.clear();
+    touch(TouchPhase::Began, on);
+    b->setEnabled(false);
+    touch(TouchPhase::Ended, on);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
 }
 
 TEST_F(Buttons, DisabledHiddenOrCoveredButtonsTakeNoTouch) {
