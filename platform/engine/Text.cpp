@@ -336,6 +336,7 @@ RefPtr<BitmapText> BitmapText::create(const std::string& text, const std::string
     RefPtr<BitmapText> t = initNode(new BitmapText());
     if (!t) return t;
     t->font_ = font;
+    t->fontFile_ = fntFile;
     t->text_ = text;
     t->layout();
     return t;
@@ -390,7 +391,13 @@ void BitmapText::layout() {
 }
 
 void BitmapText::draw(Renderer& renderer, const Affine& m) {
-    if (!font_ || !font_->page) return;
+    if (!font_) return;
+    if (!font_->page || !font_->page->isAlive()) {
+        // The backend was opened again: the font reloads its page in place.
+        std::string ignored;
+        loadBitmapFont(fontFile_, ignored);
+        if (!font_->page) return;
+    }
     const Color3B tint = color();
     const uint8_t alpha = opacity();
     for (const Placed& p : placed_) {

@@ -82,6 +82,7 @@ protected:
     BitmapText();
     void layout();
     std::string text_;
+    std::string fontFile_;
     const BitmapFont* font_ = nullptr;
     struct Placed {
         const BitmapFont::Glyph* glyph;
