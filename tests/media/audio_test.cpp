@@ -106,3 +106,29 @@ TEST_F(Mixer, PlaysMusicAndEffectsOnTheDummyDevice) {
         undecodable += l.rfind("error: sound \"garbage.wav\": cannot be decoded", 0) == 0;
     EXPECT_EQ(undecodable, 1u);
 }
+
+TEST(MixerShipped, EveryShippedSoundDecodesAsMusicAndAsAnEffect) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Files files;
+    files.setRoot(VORREL_TEST_RESOURCES);
+    files.addSearchPath("Sounds");
+    std::unique_ptr<Audio> audio = makeMixerAudio(files);
+    ASSERT_TRUE(audio);
+    LogCapture log;
+    int sounds = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(VORREL_TEST_RESOURCES) + "/Sounds")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 4 ||
+            (name.substr(name.size() - 4) != ".mp3" && name.substr(name.size() - 4) != ".wav"))
+            continue;
+        ++sounds;
+        audio->playMusic(name, false);
+        EXPECT_TRUE(audio->isMusicPlaying()) << name;
+        audio->stopMusic(true);
+        audio->playEffect(name, false, 1, 0, 1);
+    }
+    audio->stopAllEffects();
+    EXPECT_GT(sounds, 0);
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.rfind("error:", 0), std::string::npos) << line;
+}
