@@ -89,6 +89,12 @@ def draw_icon(name, d, s):
     elif name == "flag":
         d.rectangle(box(20, 10, 29, 90), fill=W)
         d.polygon(S([(29, 12), (82, 28), (29, 46)]), fill=W)
+    elif name == "tile":
+        d.rounded_rectangle(box(22, 18, 72, 68), radius=9 * s, fill=W)
+        d.rounded_rectangle(box(30, 26, 80, 76), radius=9 * s, outline=W, width=int(7 * s))
+    elif name == "tiles":
+        for x, y in ((8, 10), (52, 10), (8, 54), (52, 54)):
+            d.rounded_rectangle(box(x, y, x + 38, y + 36), radius=7 * s, fill=W)
     elif name == "gem":
         d.polygon(S([(50, 88), (8, 38), (24, 16), (76, 16), (92, 38)]), fill=W)
     else:

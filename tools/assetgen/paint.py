@@ -116,7 +116,14 @@ def over(base, layer, at=(0, 0)):
 
 
 def erode(mask, px):
-    return mask.filter(ImageFilter.MinFilter(px * 2 + 1)) if px > 0 else mask
+    """Shrinks a mask by px; outside the image counts as empty, so edges shrink too."""
+    if px <= 0:
+        return mask
+    pad = px + 1
+    big = Image.new("L", (mask.width + 2 * pad, mask.height + 2 * pad), 0)
+    big.paste(mask, (pad, pad))
+    big = big.filter(ImageFilter.MinFilter(px * 2 + 1))
+    return big.crop((pad, pad, pad + mask.width, pad + mask.height))
 
 
 def dilate(mask, px):
