@@ -1,6 +1,8 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "../Log.h"
+
 #include <SDL_image.h>
 
 #include <chrono>
@@ -389,6 +391,11 @@ void SdlBackend::keepScreenOn(bool on) {
 bool SdlBackend::openUrl(const std::string& url) {
     // Only web pages: a URL from outside must not open local files or other handlers.
     if (!startsWith(url, "https://") && !startsWith(url, "http://")) return false;
+    // Headless runs (tests, autoplay) have nobody to look at a browser: only note the request.
+    if (kind_ != BackendKind::Window) {
+        log("openUrl (headless, not opened): %s", url.c_str());
+        return true;
+    }
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
