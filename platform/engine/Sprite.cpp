@@ -2,6 +2,7 @@
 #include "Sprite.h"
 
 #include "Log.h"
+#include "ReportOnce.h"
 #include "Stage.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ void clearCachesOnShutdown() {
         TextureCache::shared().clear();
         SpriteFrameCache::shared().clear();
     });
-}
-
-void reportOnce(const std::string& key, const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(key).second) reportError("%s", message.c_str());
 }
 
 bool isReadable(const std::string& path) {

@@ -2,9 +2,12 @@
 #include "Text.h"
 
 #include "Log.h"
+#include "ReportOnce.h"
 #include "Sprite.h"
 #include "Stage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -12,11 +15,6 @@
 namespace engine {
 
 namespace {
-
-void reportOnce(const std::string& key, const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(key).second) reportError("%s", message.c_str());
-}
 
 // Decodes UTF-8; a malformed byte comes out as itself.
 std::vector<unsigned> codepoints(const std::string& s) {
@@ -91,19 +89,23 @@ void Label::rerender() {
         setContentSize({0, 0});
         return;
     }
+    // Rendered at the view's scale, so text is as sharp as the frame's pixels allow; the content
+    // size stays in design units.
+    const View* view = Stage::get().view();
+    const float k = view ? std::clamp(std::max(view->scaleX(), view->scaleY()), 1.0f, 4.0f) : 1.0f;
     TextStyle style;
     style.fontFile = *path;
-    style.size = options_.size;
+    style.size = options_.size * k;
     style.color = options_.color;
     style.outlineColor = options_.outlineColor;
-    style.outlineWidth = options_.outlineWidth;
+    style.outlineWidth = int(std::lround(float(options_.outlineWidth) * k));
     style.centred = true;
     std::string error;
     ++renders_;
     texture_ = Stage::get().backend().renderText(text_, style, error);
     if (!texture_ && !error.empty())
         reportOnce("text:" + options_.font + ":" + error, options_.font + ": " + error);
-    setContentSize(texture_ ? Size(float(texture_->width()), float(texture_->height())) : Size());
+    setContentSize(texture_ ? Size(float(texture_->width()) / k, float(texture_->height()) / k) : Size());
 }
 
 void Label::draw(Renderer& renderer, const Affine& m) {
@@ -263,37 +265,60 @@ bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pag
     return true;
 }
 
+namespace {
+
+struct FontEntry {
+    std::unique_ptr<BitmapFont> font; // kept for the process: BitmapText nodes point into it
+    std::string pagePath;
+    std::string error;
+};
+
+// By resolved path, so the same name under another resources root is another font.
+std::map<std::string, FontEntry>& bitmapFonts() {
+    static std::map<std::string, FontEntry> fonts;
+    return fonts;
+}
+
+// Pages are backend textures: drop them when the stage closes its backend.
+void dropPagesOnShutdown() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Stage::get().onShutdown([] {
+        for (auto& [path, e] : bitmapFonts())
+            if (e.font) e.font->page.reset();
+    });
+}
+
+} // namespace
+
 const BitmapFont* loadBitmapFont(const std::string& fntFile, std::string& error) {
-    struct Entry {
-        std::unique_ptr<BitmapFont> font;
-        std::string pagePath;
-        std::string error;
-    };
-    static std::map<std::string, Entry> fonts;
-    auto it = fonts.find(fntFile);
-    if (it != fonts.end()) {
-        Entry& e = it->second;
+    if (!Stage::exists()) {
+        error = fntFile + ": the stage is not running";
+        return nullptr;
+    }
+    dropPagesOnShutdown();
+    const auto path = Stage::get().files().resolve(fntFile);
+    if (!path) {
+        error = fntFile + ": bitmap font not found";
+        return nullptr;
+    }
+    auto& fonts = bitmapFonts();
+    if (auto it = fonts.find(*path); it != fonts.end()) {
+        FontEntry& e = it->second;
         if (!e.font) {
             error = e.error;
             return nullptr;
         }
-        // The page texture died with a closed backend: load it again into the same font.
         if (!e.font->page || !e.font->page->isAlive())
             e.font->page = TextureCache::shared().getResolved(e.pagePath, error);
         return e.font->page ? e.font.get() : nullptr;
     }
-    Entry& e = fonts[fntFile];
+    FontEntry& e = fonts[*path];
     auto fail = [&](const std::string& what) -> const BitmapFont* {
         e.error = error = fntFile + ": " + what;
         return nullptr;
     };
-    if (!Stage::exists()) {
-        fonts.erase(fntFile);
-        error = fntFile + ": the stage is not running";
-        return nullptr;
-    }
-    const auto path = Stage::get().files().resolve(fntFile);
-    if (!path) return fail("bitmap font not found");
     const auto text = readFile(*path);
     if (!text) return fail("cannot be read");
     auto font = std::make_unique<BitmapFont>();
@@ -393,10 +418,14 @@ void BitmapText::layout() {
 void BitmapText::draw(Renderer& renderer, const Affine& m) {
     if (!font_) return;
     if (!font_->page || !font_->page->isAlive()) {
-        // The backend was opened again: the font reloads its page in place.
+        // The backend was opened again: load the page (or, under another root, the font) again.
         std::string ignored;
-        loadBitmapFont(fontFile_, ignored);
-        if (!font_->page) return;
+        const BitmapFont* f = loadBitmapFont(fontFile_, ignored);
+        if (!f) return;
+        if (f != font_) {
+            font_ = f;
+            layout();
+        }
     }
     const Color3B tint = color();
     const uint8_t alpha = opacity();

@@ -16,6 +16,7 @@ namespace {
 
 class NullBackend : public Backend {
 public:
+    ~NullBackend() override { *open_ = false; }
     bool open(const BackendOptions& options, std::string& error) override {
         (void)error;
         options_ = options;
@@ -39,14 +40,14 @@ public:
             error = "cannot load image \"" + path + "\": " + IMG_GetError();
             return nullptr;
         }
-        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h));
+        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h, open_));
         SDL_FreeSurface(s);
         return t;
     }
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override {
         SDL_Surface* s = renderTextSurface(fonts_, text, style, error);
         if (!s) return nullptr;
-        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h));
+        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h, open_));
         SDL_FreeSurface(s);
         return t;
     }
@@ -64,6 +65,7 @@ public:
 private:
     BackendOptions options_;
     NullRenderer renderer_;
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     FontCache fonts_;
 };
 

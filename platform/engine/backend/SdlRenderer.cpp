@@ -32,8 +32,9 @@ void SdlRenderer::clear(Color4B c) {
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                               const Affine& m, Color3B tint, uint8_t alpha) {
     if (alpha == 0) return;
-    const SdlTexture& sdlTexture = static_cast<const SdlTexture&>(texture);
-    SDL_Texture* tex = sdlTexture.handle(renderer_);
+    // Another backend's texture (a node kept across a restart) draws nothing.
+    const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
+    SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
     if (!tex) return;
     const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
     const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
@@ -46,7 +47,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
                        int(std::lround(sh))};
     ++drawCalls_;
     SDL_SetTextureBlendMode(tex,
-                            sdlTexture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                            sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     if (plan.kind == QuadPlan::Kind::Geometry) {
         // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.

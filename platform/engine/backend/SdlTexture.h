@@ -36,10 +36,15 @@ private:
     bool opaque_;
 };
 
-// The null backend's texture: only a size.
+// The null backend's texture: only a size, alive while its backend is.
 class SizeOnlyTexture : public Texture {
 public:
-    SizeOnlyTexture(int w, int h) : Texture(w, h) {}
+    SizeOnlyTexture(int w, int h, std::shared_ptr<bool> backendOpen)
+        : Texture(w, h), backendOpen_(std::move(backendOpen)) {}
+    bool isAlive() const override { return *backendOpen_; }
+
+private:
+    std::shared_ptr<bool> backendOpen_;
 };
 
 } // namespace engine
