@@ -1,44 +1,18 @@
 // A scripted run of the program: its analytics file holds exactly the events the game logged, in
 // order, one JSON object per line.
+#include "app/ChildProcess.h"
+
 #include <engine/Files.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-// Runs the program with `args` (no shell), its standard error into `errFile`. Returns the exit status.
-int runProgram(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<char*> argv;
-    std::string program = VORREL_TEST_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -53,16 +27,19 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(AnalyticsRun, TheFileHoldsExactlyTheLoggedEventsInOrder) {
     const std::string dir = testing::TempDir() + "analytics-run-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
-    const std::string events = dir + "/events.jsonl", errors = dir + "/stderr.txt";
-    ASSERT_EQ(runProgram({"--headless", "--autoplay", "--seed", "11", "--frames", "450", "--verbose",
-                          "--analytics-log", events, "--data-dir", dir + "/data"},
-                         errors),
-              0)
-        << engine::readFile(errors).value_or("");
+    const std::string events = dir + "/events.jsonl";
+    std::map<std::string, std::string> env = apptest::headlessEnv();
+    // The off-screen GL driver keeps allocations past exit; our own code is leak-checked in process.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+    apptest::ChildProcess child(VORREL_TEST_BINARY,
+                                {"--headless", "--autoplay", "--seed", "11", "--frames", "450", "--verbose",
+                                 "--analytics-log", events, "--data-dir", dir + "/data"},
+                                env);
+    ASSERT_EQ(child.finish(), 0) << child.err();
 
     std::vector<std::string> logged;
     const std::string prefix = "Event firebase: ";
-    for (const std::string& line : lines(engine::readFile(errors).value_or("")))
+    for (const std::string& line : lines(child.err()))
         if (line.rfind(prefix, 0) == 0) logged.push_back(line.substr(prefix.size()));
 
     std::vector<std::string> written;
