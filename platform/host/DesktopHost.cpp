@@ -61,8 +61,9 @@ void DesktopHost::registerActivity(const std::string& activityClass) {
         const std::string& url = stringArg(args);
         if (!isOpenableLink(url)) {
             engine::log("goToLinks: not a web address, not opened: %s", url.c_str());
-        } else if (engine::Stage::exists()) {
-            engine::Stage::get().backend().openUrl(url);
+        } else {
+            engine::log("goToLinks: opening %s", url.c_str());
+            if (engine::Stage::exists()) engine::Stage::get().backend().openUrl(url);
         }
         return {};
     });

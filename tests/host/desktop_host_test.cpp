@@ -76,6 +76,8 @@ TEST_F(NativeDesktop, TheDesktopActivityAnswersEveryHostMethod) {
     Native::gcMemory();
     Native::showTapJoyOfferWall();
     EXPECT_TRUE(log.contains("showTapJoyOfferWall: there is no offer wall on the desktop"));
+    Native::goToLinks("https://example.org/page");
+    EXPECT_TRUE(log.contains("goToLinks: opening https://example.org/page"));
     Native::goToLinks("file:///etc/passwd");
     EXPECT_TRUE(log.contains("goToLinks: not a web address, not opened: file:///etc/passwd"));
     EXPECT_FALSE(engine::Stage::get().endRequested());
@@ -164,6 +166,7 @@ TEST_F(NativeDesktop, OperationsWithoutAHostCall) {
     EXPECT_EQ(banner::shownPositions(), (std::vector<int>{0, 0}));
 
     Native::rateGame();
+    EXPECT_TRUE(host::isOpenableLink(Native::StoreUrl)) << Native::StoreUrl;
     EXPECT_TRUE(log.contains(std::string("rateGame: opening ") + VORREL_STORE_URL));
 
     const size_t before = log.lines().size();
