@@ -13,8 +13,10 @@ std::unique_ptr<Host>& slot() {
 } // namespace
 
 Host& current() {
-    if (!slot()) slot() = std::make_unique<DesktopHost>();
-    return *slot();
+    if (slot()) return *slot();
+    // Not installed, so that whoever installs later still decides.
+    static DesktopHost* fallback = new DesktopHost(); // lives for the process
+    return *fallback;
 }
 
 Host* installed() { return slot().get(); }

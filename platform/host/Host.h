@@ -31,7 +31,7 @@ public:
                                                 const std::vector<HostValue>& args) = 0;
 };
 
-// The host in use; installs an empty desktop host when none was installed.
+// The host in use; while none is installed, a desktop host with only the bridge's receiver.
 Host& current();
 // Null until something is installed.
 Host* installed();
