@@ -18,7 +18,8 @@
 
 // The Java VM lives until the process ends and keeps its own allocations: not ours to free.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
+           "so\n";
 }
 
 namespace {
