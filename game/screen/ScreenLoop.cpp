@@ -107,7 +107,9 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
     engine::RefPtr<engine::Node> popup = engine::loadLayoutOrDie(file);
     engine::Node* complete = popup.get();
     layoutNode("PopupsLayer")->addChild(popup);
-    complete->setPosition(winSize.width / 2, winSize.height / 2);
+    // The window centre in the space of the (possibly shifted) layout, as for the first-screen popup;
+    // without the shift the popup would sit off-centre on wide windows.
+    complete->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
     engine::require<engine::BitmapText>(complete, "Board/BestScore", file)
         ->setString(engine::format("%i", bestScore));
     bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, true, file);

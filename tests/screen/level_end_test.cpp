@@ -192,6 +192,20 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     EXPECT_EQ(screen().curScore, total) << "the total reached is carried into the new game";
 }
 
+TEST_F(ScreenTest, CompletionPopupIsCentredOnAWideWindow) {
+    start(StartOptions().withFrame({1536, 768}));
+    startPlaying();
+    MainGameScreen& s = screen();
+    ASSERT_EQ(s.layoutOffsetX, 86);
+    s.level = 6;
+    playPairsUntil(0);
+    drive().step(1);
+    engine::Node* popup = completionPopup(s);
+    ASSERT_NE(popup, nullptr);
+    const engine::Vec2 centre = popup->parent()->toWorldSpace(popup->position());
+    EXPECT_EQ(centre, engine::Vec2(s.winSize.width / 2, s.winSize.height / 2));
+}
+
 TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     start();
     startPlaying();
