@@ -39,7 +39,7 @@ std::string summaryJson(const GameSummary& s) {
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {
     if (options_.pace == Pace::Fast) {
-        tapGap_ = 2.0 / 60.0;
+        tapGap_ = 1.0 / 60.0; // one tap a frame
         buttonGap_ = 6.0 / 60.0;
     } else {
         tapGap_ = 0.35;
@@ -52,7 +52,8 @@ void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds
 void AutoPlayer::onFrame() {
     if (gamesEnded_ >= options_.games) return;
     if (stage().inTransition() || stage().touchActive()) return;
-    if (stage().gameTime() < resumeAt_) return;
+    // The slack keeps a wait of n frames from turning into n + 1 through rounding.
+    if (stage().gameTime() + 1e-4 < resumeAt_) return;
     MainGameScreen* screen = MainGameScreen::s_Instance;
     if (!screen || !screen->isRunning()) return; // the splash, or between screens
     act(*screen);
@@ -183,26 +184,59 @@ void AutoPlayer::act(MainGameScreen& s) {
     if (s.touchListener && s.touchListener->isEnabled() && playMove(s)) wait(tapGap_);
 }
 
+// The player thinks a level through once (and again whenever the board is not what it expected,
+// as after a reshuffle), then follows its plan tap by tap.
+const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s) {
+    const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
+    if (!onPlan) {
+        if (s.boardMatrix == plannedFor_) return nullptr; // thought about already: nothing to plan
+        plannedFor_ = s.boardMatrix;
+        plan_ = planMoves(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
+        planStep_ = 0;
+        engine::log("autoplay: planned %zu pairs on level %i", plan_.size(), s.level + 1);
+    }
+    return planStep_ < plan_.size() ? &plan_[planStep_] : nullptr;
+}
+
 bool AutoPlayer::playMove(MainGameScreen& s) {
     if (s.listTuvo.empty()) return false;
-    const SlideModel slide = boardSlideFor(s.level);
+    const PlannedMove* planned = nextPlannedMove(s);
     if (s.firstChoose) {
         BoardPos a = s.firstChoose->getPosInBoard();
-        if (std::optional<Move> partner = choosePartner(s.boardMatrix, a, slide)) {
-            BoardPos b = partner->b;
-            // The game's own judgement decides; the player's model only ranks.
+        const bool asPlanned = planned && planned->move.a == a;
+        std::optional<BoardPos> partner;
+        if (asPlanned)
+            partner = planned->move.b;
+        else if (std::optional<Move> m = choosePartner(s.boardMatrix, a, boardSlideFor(s.level)))
+            partner = m->b;
+        if (partner) {
+            BoardPos b = *partner;
+            // The game's own judgement decides; the plan only proposes.
             if (s.boardMatrix[a] == s.boardMatrix[b] && s.isChooseCorrect(a, b, false)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
                             s.curScore + 20);
                 tapCell(s, b);
+                if (asPlanned) ++planStep_;
+                misses_ = 0;
                 return true;
             }
         }
-        tapCell(s, a); // no partner for it: let go of the selection
+        tapCell(s, a); // a tile with no partner: let go of it
+        // Never tap the same tiles back and forth for ever: look away for a while instead.
+        if (++misses_ >= 3) {
+            misses_ = 0;
+            wait(1.0);
+        }
         return true;
     }
-    std::optional<Move> move = chooseMove(s.boardMatrix, slide);
-    if (!move) return false; // stuck: the game reshuffles on its next step
-    tapCell(s, move->a);
+    BoardPos first;
+    if (planned) {
+        first = planned->move.a;
+    } else if (std::optional<Move> m = chooseMove(s.boardMatrix, boardSlideFor(s.level))) {
+        first = m->a;
+    } else {
+        return false; // stuck: the game reshuffles on its next step
+    }
+    tapCell(s, first);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class MainGameScreen;
 namespace engine {
@@ -52,6 +53,7 @@ public:
 private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
+    const PlannedMove* nextPlannedMove(MainGameScreen& screen);
     void startGame(GameMode mode);
     void endGame(MainGameScreen& screen, const char* result);
     bool looked(const void* what);
@@ -72,4 +74,10 @@ private:
     uint64_t gameStartFrame_ = 0;
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;
+    std::vector<PlannedMove> plan_;
+    size_t planStep_ = 0;
+    BoardMatrix plannedFor_; // the board the plan was made for
+    int misses_ = 0;         // selections let go of in a row
+    // Boards searched per plan: enough to see a level through, little enough to think quickly.
+    static constexpr int kPlanBudget = 1500;
 };

@@ -29,3 +29,14 @@ int countConnectablePairs(const BoardMatrix& m, int limit = INT_MAX);
 std::optional<Move> chooseMove(const BoardMatrix& m, const SlideModel& slide);
 // The best partner for an already selected cell, judged the same way.
 std::optional<Move> choosePartner(const BoardMatrix& m, BoardPos selected, const SlideModel& slide);
+
+// One step of a plan: the pair to take and the board it is taken from.
+struct PlannedMove {
+    Move move;
+    BoardMatrix before;
+};
+
+// A sequence of pairs that clears the board, found by a depth-first search over the game's own
+// path search and slide rules. When the search runs out of its node budget or every line of play
+// gets stuck, the longest sequence it saw. Empty when no pair is connectable.
+std::vector<PlannedMove> planMoves(const BoardMatrix& m, const SlideModel& slide, int nodeBudget);

@@ -1,0 +1,49 @@
+// How long the built-in player thinks: one plan for a freshly dealt board, by level rule.
+#include "MoveChooser.h"
+
+#include "board/Dealing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+BoardMatrix dealt(long seed, int kindCount) {
+    srand48(seed);
+    BoardMatrix m;
+    fillBoard(m, dealKinds(kindCount));
+    return m;
+}
+
+// Arguments: level index, node budget.
+void BM_PlanLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const int budget = static_cast<int>(state.range(1));
+    const SlideModel slide = boardSlideFor(level);
+    long seed = 1;
+    size_t planned = 0, runs = 0;
+    for (auto _ : state) {
+        const BoardMatrix m = dealt(seed++, 38);
+        const std::vector<PlannedMove> plan = planMoves(m, slide, budget);
+        planned += plan.size();
+        ++runs;
+        benchmark::DoNotOptimize(plan.data());
+    }
+    state.counters["pairs_planned"] = runs ? double(planned) / double(runs) : 0;
+}
+BENCHMARK(BM_PlanLevel)
+    ->Args({0, 4000})
+    ->Args({2, 4000})
+    ->Args({5, 4000})
+    ->Args({10, 4000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ConnectablePairs(benchmark::State& state) {
+    const BoardMatrix m = dealt(7, 38);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(connectablePairs(m).size());
+}
+BENCHMARK(BM_ConnectablePairs)->Unit(benchmark::kMicrosecond);
+
+} // namespace
