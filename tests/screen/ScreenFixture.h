@@ -29,6 +29,8 @@ struct StartOptions {
     // Written to the stored settings before the app starts (plain keys and values, encoded here).
     std::map<std::string, std::string> storedData;
     std::optional<bool> storedSound;
+    // Null draws nothing (fast); Headless renders real frames for pixel checks and screenshots.
+    engine::BackendKind backend = engine::BackendKind::Null;
 
     StartOptions& withFrame(engine::Size size) {
         frame = size;

@@ -68,7 +68,7 @@ void ScreenTest::start(const StartOptions& options) {
     host::AnalyticsSink::get().clear();
     app_ = std::make_unique<ScreenApp>(options.seed);
     driver::DriverOptions driverOptions;
-    driverOptions.backend = engine::BackendKind::Null;
+    driverOptions.backend = options.backend;
     driverOptions.resourceRoot = VORREL_TEST_RESOURCES;
     driverOptions.frameSize = options.frame;
     driverOptions.dataDir = dir;
