@@ -125,6 +125,7 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
+        if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
     }
     backend_->present();
 }

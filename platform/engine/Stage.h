@@ -6,6 +6,7 @@
 #include "Audio.h"
 #include "Backend.h"
 #include "Files.h"
+#include "FrameStats.h"
 #include "Input.h"
 #include "Node.h"
 #include "Settings.h"
@@ -129,6 +130,7 @@ private:
     bool animating_ = true;
     bool endRequested_ = false;
     bool frameStats_ = false;
+    FrameStats stats_;
     bool started_ = false;
     std::function<void()> frameHook_;
     std::function<bool(KeyCode)> keyHook_;
