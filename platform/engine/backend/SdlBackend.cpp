@@ -107,6 +107,12 @@ bool SdlBackend::openWindow(std::string& error) {
         return false;
     }
     subsystems_ |= SDL_INIT_VIDEO;
+    // With no reachable display SDL falls back to drawing off screen: a window nobody would see.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
