@@ -102,7 +102,12 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     g_app = std::make_unique<AppShell>();
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) return fail("cannot start the game: " + stage.error());
+    if (!stage.start(*g_app, stageOptions)) {
+        const std::string why = stage.error();
+        if (why.rfind("no display", 0) == 0)
+            return fail(why + "; run with --headless to play without a window");
+        return fail("cannot start the game: " + why);
+    }
 
     std::unique_ptr<AutoPlayer> player;
     if (options.autoplay) {

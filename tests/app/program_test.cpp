@@ -74,11 +74,20 @@ TEST(Program, HelpVersionAndUsageErrors) {
 
 TEST(Program, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     TempDir data;
-    const RunResult r = run({"--data-dir", data.str()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    std::map<std::string, std::string> noDisplay = headlessEnv();
+    // A display that is named but cannot be reached: SDL would fall back to drawing off screen.
+    std::map<std::string, std::string> unreachable = headlessEnv();
+    unreachable["SDL_VIDEODRIVER"] = "";
+    unreachable["DISPLAY"] = ":12345";
+    unreachable["XDG_RUNTIME_DIR"] = data.str();
+    for (const auto& env : {noDisplay, unreachable}) {
+        const RunResult r = run({"--data-dir", data.str(), "--no-ads"}, env);
+        SCOPED_TRACE(env.at("DISPLAY"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    }
 }
 
 // Width and height from a PNG file's header.
