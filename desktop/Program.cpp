@@ -118,20 +118,21 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         player = std::make_unique<AutoPlayer>(playerOptions);
     }
 
-    double adsClock = stage.gameTime();
-    stage.setFrameHook([&stage, &options, &player, &adsClock] {
+    stage.setFrameHook([&stage, &options, &player] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
         // The simulated ad network runs on game time, so it stands still in the background.
-        ads::AdsPlugin::get().tick(static_cast<float>(stage.gameTime() - adsClock));
-        adsClock = stage.gameTime();
+        ads::AdsPlugin::get().followStageTime();
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (player && !stage.endRequested()) player->onFrame();
     });
     stage.setKeyHook([&stage](engine::KeyCode key) {
-        if (key != engine::KeyCode::F11) return false;
-        stage.backend().toggleFullscreen();
-        return true;
+        if (key == engine::KeyCode::F11) {
+            stage.backend().toggleFullscreen();
+            return true;
+        }
+        // As on a phone, the back key first closes an ad that covers the game.
+        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
     });
 
     stage.runLoop();

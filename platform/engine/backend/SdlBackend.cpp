@@ -108,8 +108,11 @@ bool SdlBackend::openWindow(std::string& error) {
     }
     subsystems_ |= SDL_INIT_VIDEO;
     // With no reachable display SDL falls back to drawing off screen: a window nobody would see.
+    // Asked for by name (tests), it is what the caller wants.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool fallback = !asked || !driver || std::strcmp(asked, driver) != 0;
+    if (driver && fallback && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
         return false;
     }
