@@ -6,6 +6,9 @@
 #include "app/ScreenSflash.h"
 
 #include "screen/MainGameScreen.h"
+#include "services/AdsDelegate.h"
+
+#include <ads/AdsPlugin.h>
 
 #include <TestDriver.h>
 #include <engine/Stage.h>
@@ -113,6 +116,21 @@ TEST(AppShell, SeedsTheGeneratorWithTheFixedSeedOrTheClock) {
         matched = matched || lrand48() == drawn;
     }
     EXPECT_TRUE(matched);
+}
+
+TEST(AppShell, StartsTheAdPluginWithOneListenerAndCachesTheInterstitial) {
+    ads::AdsPlugin& plugin = ads::AdsPlugin::get();
+    plugin.reset();
+    plugin.setEnabled(true);
+    AppShell app;
+    driver::Driver d(app, nullBackend({1365, 768}));
+    ASSERT_TRUE(d.started());
+    ads::AdsListener* listener = plugin.listener();
+    EXPECT_NE(dynamic_cast<AdsDelegate*>(listener), nullptr);
+    EXPECT_TRUE(plugin.isLoading("interstitial"));
+    EXPECT_FALSE(plugin.isLoading("fullscreen"));
+    EXPECT_TRUE(app.launch());
+    EXPECT_EQ(plugin.listener(), listener); // the same one listener for the whole process
 }
 
 TEST(AppShell, ContextAttributes) {
