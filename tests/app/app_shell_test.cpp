@@ -74,6 +74,10 @@ TEST(AppShell, LaunchChoosesTheBandOfTheFrameAndOneRatioFolder) {
             return std::find(kRatioFolders.begin(), kRatioFolders.end(), p) != kRatioFolders.end();
         });
         EXPECT_EQ(ratioFolders, 1);
+        // The screen layouts come from the band's own folder.
+        const std::optional<std::string> layout = stage.files().resolve("MainLayer.csb");
+        ASSERT_TRUE(layout);
+        EXPECT_NE(layout->find(std::string("/") + c.folder + "/MainLayer.csb"), std::string::npos) << *layout;
 
         EXPECT_FALSE(stage.frameStatsShown());
         EXPECT_EQ(stage.animationInterval(), double(1.0f / 60.0f));
