@@ -76,9 +76,8 @@ void AutoPlayer::tapCell(MainGameScreen& screen, BoardPos cell) {
     stage().dispatchTouch(engine::TouchPhase::Ended, point);
 }
 
-void AutoPlayer::startGame(GameMode mode) {
+void AutoPlayer::startGame() {
     gameRunning_ = true;
-    gameMode_ = mode;
     levelsCleared_ = 0;
     gameStartFrame_ = stage().frameCount();
     gameStartTime_ = stage().gameTime();
@@ -132,7 +131,7 @@ void AutoPlayer::act(MainGameScreen& s) {
     }
     if (shown(s.firstTimePopup)) {
         if (!looked(s.firstTimePopup)) return;
-        startGame(options_.mode);
+        startGame();
         press(options_.mode == Extend ? static_cast<engine::Node*>(s.extendFirstButton)
                                       : static_cast<engine::Node*>(s.classicFirstButton));
         return;
@@ -147,7 +146,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         if (!shown(s.losePopup)) return;
         if (gameRunning_) endGame(s, "lost");
         if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
-        startGame(s.gameMode);
+        startGame();
         press(s.replayLoseButton);
         return;
     }
@@ -166,7 +165,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         if (gamesEnded_ >= options_.games || !looked(popup)) return;
         // The next game is the other mode, which the popup itself offers.
         const GameMode other = s.gameMode == Classic ? Extend : Classic;
-        startGame(other);
+        startGame();
         press(popup->find(other == Extend ? "Board/Extend" : "Board/Classic"));
         return;
     }
@@ -176,7 +175,7 @@ void AutoPlayer::act(MainGameScreen& s) {
     }
     if (s.isShowReady || shown(s.readyLayer)) {
         if (!looked(s.readyLayer)) return;
-        if (!gameRunning_) startGame(s.gameMode); // a game the player did not start itself
+        if (!gameRunning_) startGame(); // a game the player did not start itself
         press(s.readyResumeButton);
         return;
     }

@@ -54,7 +54,7 @@ private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
     const PlannedMove* nextPlannedMove(MainGameScreen& screen);
-    void startGame(GameMode mode);
+    void startGame();
     void endGame(MainGameScreen& screen, const char* result);
     bool looked(const void* what);
     void press(engine::Node* button);
@@ -69,7 +69,6 @@ private:
     const void* lookingAt_ = nullptr; // the popup being read before its button is pressed
     bool gameRunning_ = false;        // a game was started and has not ended
     bool screenCounted_ = false;      // the win or end of the current screen has been counted
-    GameMode gameMode_ = Classic;
     int levelsCleared_ = 0;
     uint64_t gameStartFrame_ = 0;
     double gameStartTime_ = 0;
