@@ -90,6 +90,20 @@ TEST(Program, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     }
 }
 
+TEST(Program, ADataFolderThatIsAFileIsReportedAndLeftAlone) {
+    TempDir temp;
+    const std::string file = temp.str("taken");
+    std::ofstream(file) << "keep me";
+    const RunResult r = run({"--headless", "--frames", "1", "--data-dir", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    std::ifstream in(file);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "keep me");
+}
+
 // Width and height from a PNG file's header.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
