@@ -51,7 +51,8 @@ void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds
 
 void AutoPlayer::onFrame() {
     if (gamesEnded_ >= options_.games) return;
-    if (stage().inTransition() || stage().touchActive()) return;
+    // Nobody plays a minimised window, nor taps through a fade.
+    if (!stage().isAnimating() || stage().inTransition() || stage().touchActive()) return;
     // The slack keeps a wait of n frames from turning into n + 1 through rounding.
     if (stage().gameTime() + 1e-4 < resumeAt_) return;
     MainGameScreen* screen = MainGameScreen::s_Instance;
