@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -76,6 +79,48 @@ TEST(Autoplay, PlaysAWholeExtendGame) {
     EXPECT_EQ(s.result, "completed");
     EXPECT_EQ(s.levelsCleared, 13);
     expectConsistent(s);
+}
+
+// With ads on: the completed Classic game's popup offers Extend (which starts at the last level's
+// index, with the reshuffles left), that game is lost, and "Replay" starts a third.
+TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
+    std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string events = pattern + "/events.jsonl";
+    apptest::ChildProcess child(VORREL_TEST_BINARY,
+                                {"--headless", "--autoplay", "--seed", "1", "--games", "3", "--frames",
+                                 "1600", "--data-dir", pattern, "--analytics-log", events},
+                                apptest::headlessEnv());
+    EXPECT_EQ(child.finish(), 0) << child.err();
+    std::istringstream out(child.out());
+    std::vector<Summary> games;
+    for (std::string line; std::getline(out, line);) {
+        std::optional<Summary> s = parseSummary(line);
+        ASSERT_TRUE(s) << line;
+        games.push_back(*s);
+    }
+    ASSERT_EQ(games.size(), 2u) << child.out(); // the third is still on when the frames run out
+    EXPECT_EQ(games[0].result, "completed");
+    EXPECT_EQ(games[0].mode, "Classic");
+    EXPECT_EQ(games[1].mode, "Extend");
+    EXPECT_EQ(games[1].result, "lost");
+
+    std::ifstream in(events);
+    std::vector<std::string> names;
+    const std::regex name(R"re("event_name":"([^"]+)")re");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, name)) names.push_back(m[1]);
+    }
+    auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    const auto end = static_cast<std::ptrdiff_t>(names.size());
+    EXPECT_LT(at("Touch_Classic_First"), at("Touch_New_Extend"));
+    EXPECT_LT(at("Touch_New_Extend"), at("Touch_ReplayLose"));
+    EXPECT_LT(at("Touch_ReplayLose"), end);
+    // Ads were on: interstitials loaded (and the player closed what was shown).
+    EXPECT_LT(at("ReceiveAd_interstitial"), end);
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
 }
 
 } // namespace
