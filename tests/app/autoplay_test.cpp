@@ -117,7 +117,7 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
     EXPECT_LT(at("Touch_Classic_First"), at("Touch_New_Extend"));
     EXPECT_LT(at("Touch_New_Extend"), at("Touch_ReplayLose"));
     EXPECT_LT(at("Touch_ReplayLose"), end);
-    // Ads were on: interstitials loaded (and the player closed what was shown).
+    // Ads were on: interstitials loaded and were shown over the game.
     EXPECT_LT(at("ReceiveAd_interstitial"), end);
     std::error_code ec;
     fs::remove_all(pattern, ec);
