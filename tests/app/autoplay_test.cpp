@@ -117,7 +117,8 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
     EXPECT_LT(at("Touch_Classic_First"), at("Touch_New_Extend"));
     EXPECT_LT(at("Touch_New_Extend"), at("Touch_ReplayLose"));
     EXPECT_LT(at("Touch_ReplayLose"), end);
-    // Ads were on: interstitials loaded and were shown over the game.
+    // Ads were on: interstitials were asked for and loaded.
+    EXPECT_LT(at("ShowInterstitial"), end);
     EXPECT_LT(at("ReceiveAd_interstitial"), end);
     std::error_code ec;
     fs::remove_all(pattern, ec);
