@@ -50,21 +50,25 @@ std::unique_ptr<AppShell> g_app;
 
 } // namespace
 
-bool displayAvailable() {
+std::string whyNoDisplay() {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver) {
         const std::string d = driver;
-        if (d == "offscreen" || d == "dummy" || d == "evdev") return false;
-        if (d != "x11" && d != "wayland") return true; // kmsdrm and the like draw on a console
+        if (d == "offscreen" || d == "dummy" || d == "evdev")
+            return "SDL_VIDEODRIVER=" + d + " draws off screen";
+        if (d != "x11" && d != "wayland") return {}; // kmsdrm and the like draw on a console
     }
-    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+    if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return {};
+    return "DISPLAY and WAYLAND_DISPLAY are not set";
 }
+
+bool displayAvailable() { return whyNoDisplay().empty(); }
 
 int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (options.verbose) engine::setLogToStderr(true);
 
-    if (!options.headless && !displayAvailable()) {
-        return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                    "run with --headless to play without a window");
+    if (const std::string why = whyNoDisplay(); !options.headless && !why.empty()) {
+        return fail("no display to open a window on (" + why +
+                    "); run with --headless to play without a window");
     }
 
     const std::string resources = findResources(executablePath);

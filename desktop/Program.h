@@ -12,3 +12,5 @@ int runProgram(const CommandLine& options, const std::string& executablePath);
 // True when a window opened now would be seen: a display server is named and SDL is not told to
 // draw off screen.
 bool displayAvailable();
+// Empty when displayAvailable(); otherwise what stands in the way, for the error line.
+std::string whyNoDisplay();
