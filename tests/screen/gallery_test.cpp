@@ -92,6 +92,23 @@ TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
     shoot("lose");
 }
 
+TEST_P(Gallery, CompletionPopupFitsTheWindow) {
+    StartOptions o;
+    o.backend = engine::BackendKind::Headless;
+    o.frame = GetParam().frame;
+    start(o);
+    startPlaying();
+    screen().level = 6; // the last Classic level
+    playPairsUntil(0);
+    drive().step(1);
+    engine::Node* popup = nullptr;
+    for (const auto& c : node("PopupsLayer")->children())
+        if (c.get() != screen().winPopup && c.get() != screen().losePopup) popup = c.get();
+    ASSERT_NE(popup, nullptr);
+    expectInside(popup->find("Board"), "completed");
+    shoot("completed");
+}
+
 INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                          ::testing::Values(Width{{1024, 768}, "w1024"}, Width{{1152, 768}, "w1152"},
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
