@@ -329,7 +329,7 @@ TEST_F(JniTest, ClassesResolveThroughTheGivenClassLoader) {
 TEST_F(JniTest, AThrowingMethodCountsAsNotCalledAndItsExceptionIsCleared) {
     const host::MethodKey getProperty{"java/lang/System", "getProperty",
                                       "(Ljava/lang/String;)Ljava/lang/String;"};
-    const auto version = jniHost->callStatic(getProperty, {std::string("java.specification.version")});
+    const auto version = jniHost->callStatic(getProperty, {std::string("java.version")});
     ASSERT_TRUE(version);
     EXPECT_FALSE(std::get<std::string>(*version).empty());
     EXPECT_FALSE(jniHost->callStatic(getProperty, {std::string("")})); // IllegalArgumentException
