@@ -62,9 +62,11 @@ template <class Fn> void measure(benchmark::State& state, Fn&& oneFrame) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    for (auto _ : state) oneFrame();
+    for (auto _ : state)
+        oneFrame();
     const long start = allocations.load();
-    for (int i = 0; i < 120; ++i) oneFrame();
+    for (int i = 0; i < 120; ++i)
+        oneFrame();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - start) / 120.0;
 }
 

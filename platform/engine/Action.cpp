@@ -23,7 +23,10 @@ public:
 class Call final : public Action {
 public:
     explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
-    void start(Node* target) override { Action::start(target); done_ = false; }
+    void start(Node* target) override {
+        Action::start(target);
+        done_ = false;
+    }
     float advance(float dt) override {
         if (!done_) {
             done_ = true;
@@ -71,7 +74,8 @@ public:
     }
     RefPtr<Action> clone() const override {
         std::vector<RefPtr<Action>> copies;
-        for (const auto& s : steps_) copies.push_back(s->clone());
+        for (const auto& s : steps_)
+            copies.push_back(s->clone());
         return make<Sequence>(std::move(copies));
     }
 

@@ -32,7 +32,8 @@ std::unique_ptr<Audio> makeSilentAudio();
 class RecordingAudio : public Audio {
 public:
     struct Event {
-        std::string what; // "music", "stopMusic", "pauseMusic", "resumeMusic", "effect", "stopEffect", "stopAll", "preload"
+        std::string what; // "music", "stopMusic", "pauseMusic", "resumeMusic", "effect", "stopEffect",
+                          // "stopAll", "preload"
         std::string file;
         bool loop = false;
     };

@@ -66,7 +66,8 @@ public:
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
-    virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) = 0;
+    virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style,
+                                       std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock

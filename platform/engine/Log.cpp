@@ -54,7 +54,8 @@ void log(const char* fmt, ...) {
     std::string line = vformat(fmt, args);
     va_end(args);
     if (toStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-    for (LogCapture* c : captures()) c->lines_.push_back(line);
+    for (LogCapture* c : captures())
+        c->lines_.push_back(line);
 }
 
 void setLogToStderr(bool on) { toStderr() = on; }
@@ -65,7 +66,8 @@ void reportError(const char* fmt, ...) {
     std::string line = vformat(fmt, args);
     va_end(args);
     std::fprintf(stderr, "vorrel: %s\n", line.c_str());
-    for (LogCapture* c : captures()) c->lines_.push_back("error: " + line);
+    for (LogCapture* c : captures())
+        c->lines_.push_back("error: " + line);
 }
 
 LogCapture::LogCapture() { captures().push_back(this); }

@@ -25,9 +25,11 @@ RefPtr<Layer> Layer::create() { return initNode(new Layer()); }
 RefPtr<Scene> Scene::create() { return initNode(new Scene()); }
 
 Node::~Node() {
-    for (RefPtr<Node>& c : children_) c->parent_ = nullptr;
+    for (RefPtr<Node>& c : children_)
+        c->parent_ = nullptr;
     if (touchListener_) touchListener_->owner_ = nullptr;
-    for (RefPtr<Action>& a : actions_) a->stop();
+    for (RefPtr<Action>& a : actions_)
+        a->stop();
 }
 
 void Node::addChild(RefPtr<Node> child) {
@@ -123,7 +125,8 @@ Affine Node::nodeToParent() const {
 
 Affine Node::nodeToWorld() const {
     Affine m = nodeToParent();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParent() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->nodeToParent() * m;
     return m;
 }
 
@@ -201,7 +204,8 @@ void Node::stopAllActions() {
     if (actions_.empty()) return;
     std::vector<RefPtr<Action>> old;
     old.swap(actions_);
-    for (RefPtr<Action>& a : old) a->stop();
+    for (RefPtr<Action>& a : old)
+        a->stop();
     updateTickerMembership();
 }
 
@@ -268,9 +272,11 @@ void Node::visit(Renderer& renderer, const Affine& parentToFrame) {
     const Affine m = parentToFrame * nodeToParent();
     size_t i = 0;
     // Children with negative z draw behind their parent.
-    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, m);
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
+        children_[i]->visit(renderer, m);
     draw(renderer, m);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, m);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, m);
 }
 
 } // namespace engine

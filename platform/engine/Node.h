@@ -118,7 +118,10 @@ public:
 
     // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes.
     void visit(Renderer& renderer, const Affine& parentToFrame);
-    virtual void draw(Renderer& renderer, const Affine& nodeToFrame) { (void)renderer; (void)nodeToFrame; }
+    virtual void draw(Renderer& renderer, const Affine& nodeToFrame) {
+        (void)renderer;
+        (void)nodeToFrame;
+    }
 
 protected:
     Node() = default;

@@ -33,12 +33,16 @@ template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->ref(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->ref();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U> RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
     template <class U> RefPtr(RefPtr<U>&& o) noexcept : p_(static_cast<T*>(o.leak())) {}
-    ~RefPtr() { if (p_) p_->unref(); }
+    ~RefPtr() {
+        if (p_) p_->unref();
+    }
 
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);

@@ -64,8 +64,9 @@ void Settings::load() {
         reportError("settings file %s is damaged (%s); kept it as %s and started with defaults",
                     path_.c_str(), problem.c_str(), aside.c_str());
     else
-        reportError("settings file %s is damaged (%s) and could not be moved aside (%s); starting with defaults",
-                    path_.c_str(), problem.c_str(), std::strerror(errno));
+        reportError(
+            "settings file %s is damaged (%s) and could not be moved aside (%s); starting with defaults",
+            path_.c_str(), problem.c_str(), std::strerror(errno));
 }
 
 void Settings::save() {

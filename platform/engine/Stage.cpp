@@ -48,8 +48,12 @@ bool Stage::start(Application& app, const StageOptions& options) {
         audio_ = makeMixerAudio(files_);
         if (!audio_) audio_ = makeSilentAudio();
         break;
-    case AudioKind::Silent: audio_ = makeSilentAudio(); break;
-    case AudioKind::Recording: audio_ = std::make_unique<RecordingAudio>(); break;
+    case AudioKind::Silent:
+        audio_ = makeSilentAudio();
+        break;
+    case AudioKind::Recording:
+        audio_ = std::make_unique<RecordingAudio>();
+        break;
     }
     app_ = &app;
     started_ = true;
@@ -69,7 +73,8 @@ bool Stage::start(Application& app, const StageOptions& options) {
 }
 
 int Stage::runLoop() {
-    while (started_ && !endRequested_ && (options_.maxFrames == 0 || frames_ < options_.maxFrames)) frame();
+    while (started_ && !endRequested_ && (options_.maxFrames == 0 || frames_ < options_.maxFrames))
+        frame();
     return 0;
 }
 
@@ -121,7 +126,8 @@ void Stage::draw() {
             Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
             const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
             if (shown) shown->visit(r, root);
-            r.fillRect(vis, root, {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
+            r.fillRect(vis, root,
+                       {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
         } else if (running_) {
             running_->visit(r, root);
         }
@@ -139,7 +145,8 @@ void Stage::shutdown() {
         s->cleanup();
     }
     claimed_.clear();
-    for (auto& hook : shutdownHooks_) hook();
+    for (auto& hook : shutdownHooks_)
+        hook();
     ticker_ = std::make_unique<Ticker>();
     view_.reset();
     audio_.reset();
@@ -196,9 +203,11 @@ void Stage::collectTouchTargets(Node* node) {
     node->sortChildrenIfNeeded();
     const auto& kids = node->children();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectTouchTargets(kids[i].get());
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i)
+        collectTouchTargets(kids[i].get());
     if (TouchListener* l = node->touchListener()) touchScratch_.emplace_back(l);
-    for (; i < kids.size(); ++i) collectTouchTargets(kids[i].get());
+    for (; i < kids.size(); ++i)
+        collectTouchTargets(kids[i].get());
 }
 
 void Stage::dispatchTouch(TouchPhase phase, Vec2 point) {
@@ -228,10 +237,17 @@ void Stage::dispatchTouch(TouchPhase phase, Vec2 point) {
     for (RefPtr<TouchListener>& l : touchScratch_) {
         if (!l->isEnabled() || !l->owner()) continue;
         switch (phase) {
-        case TouchPhase::Moved: if (l->onMoved) l->onMoved(touch); break;
-        case TouchPhase::Ended: if (l->onEnded) l->onEnded(touch); break;
-        case TouchPhase::Cancelled: if (l->onCancelled) l->onCancelled(touch); break;
-        case TouchPhase::Began: break;
+        case TouchPhase::Moved:
+            if (l->onMoved) l->onMoved(touch);
+            break;
+        case TouchPhase::Ended:
+            if (l->onEnded) l->onEnded(touch);
+            break;
+        case TouchPhase::Cancelled:
+            if (l->onCancelled) l->onCancelled(touch);
+            break;
+        case TouchPhase::Began:
+            break;
         }
     }
     touchScratch_.clear();
@@ -239,7 +255,8 @@ void Stage::dispatchTouch(TouchPhase phase, Vec2 point) {
 
 void Stage::collectKeyTargets(Node* node) {
     if (node->isKeyboardEnabled()) keyScratch_.emplace_back(node);
-    for (const RefPtr<Node>& c : node->children()) collectKeyTargets(c.get());
+    for (const RefPtr<Node>& c : node->children())
+        collectKeyTargets(c.get());
 }
 
 void Stage::dispatchKeyReleased(KeyCode key) {

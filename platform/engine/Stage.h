@@ -27,11 +27,11 @@ enum class AudioKind { Device, Silent, Recording };
 struct StageOptions {
     BackendOptions backend;
     AudioKind audio = AudioKind::Silent;
-    std::string resourceRoot;     // default search path
-    std::string settingsFile;     // empty: in-memory settings
-    bool fixedStep = true;        // each frame advances by the animation interval, not the wall clock
-    bool paceFrames = false;      // sleep to the animation interval (window play)
-    uint64_t maxFrames = 0;       // 0: no limit
+    std::string resourceRoot; // default search path
+    std::string settingsFile; // empty: in-memory settings
+    bool fixedStep = true;    // each frame advances by the animation interval, not the wall clock
+    bool paceFrames = false;  // sleep to the animation interval (window play)
+    uint64_t maxFrames = 0;   // 0: no limit
 };
 
 class Stage : public BackendEvents {

@@ -9,7 +9,8 @@ RefPtr<View> View::create(std::string title, Size framePixels) {
     return RefPtr<View>(new View(std::move(title), framePixels));
 }
 
-View::View(std::string title, Size frame) : title_(std::move(title)), frame_(frame), requested_(frame), design_(frame) {}
+View::View(std::string title, Size frame)
+    : title_(std::move(title)), frame_(frame), requested_(frame), design_(frame) {}
 
 void View::setFrameSize(Size s) {
     frame_ = s;

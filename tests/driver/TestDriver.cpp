@@ -21,7 +21,8 @@ std::string makeTempFolder() {
 }
 } // namespace
 
-Driver::Driver(engine::Application& app, DriverOptions options) : log_(std::make_unique<engine::LogCapture>()) {
+Driver::Driver(engine::Application& app, DriverOptions options)
+    : log_(std::make_unique<engine::LogCapture>()) {
     dataDir_ = options.dataDir;
     if (dataDir_.empty()) {
         dataDir_ = makeTempFolder();
@@ -31,7 +32,8 @@ Driver::Driver(engine::Application& app, DriverOptions options) : log_(std::make
     so.backend.kind = options.backend;
     so.backend.frameSize = options.frameSize;
     so.audio = options.audio;
-    so.resourceRoot = options.resourceRoot.empty() ? std::string(VORREL_TEST_RESOURCES) : options.resourceRoot;
+    so.resourceRoot =
+        options.resourceRoot.empty() ? std::string(VORREL_TEST_RESOURCES) : options.resourceRoot;
     so.settingsFile = dataDir_.empty() ? std::string() : dataDir_ + "/settings.json";
     so.fixedStep = true;
     started_ = engine::Stage::get().start(app, so);
@@ -46,7 +48,8 @@ Driver::~Driver() {
 }
 
 void Driver::step(int frames) {
-    for (int i = 0; i < frames && !stage().endRequested(); ++i) stage().frame();
+    for (int i = 0; i < frames && !stage().endRequested(); ++i)
+        stage().frame();
 }
 
 void Driver::stepSeconds(double seconds) {

@@ -28,7 +28,8 @@ protected:
     void TearDown() override { stage().shutdown(); }
     static engine::Stage& stage() { return engine::Stage::get(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) stage().frame();
+        for (int i = 0; i < n; ++i)
+            stage().frame();
     }
 
     NullApp app;

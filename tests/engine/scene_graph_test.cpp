@@ -25,14 +25,17 @@ struct Probe : Node {
         Node::onExit();
         journal->push_back("exit " + id);
     }
-    static RefPtr<Probe> make(std::vector<std::string>* j, std::string i) { return initNode(new Probe(j, std::move(i))); }
+    static RefPtr<Probe> make(std::vector<std::string>* j, std::string i) {
+        return initNode(new Probe(j, std::move(i)));
+    }
 };
 int Probe::alive = 0;
 
 std::vector<std::string> names(Node* parent) {
     parent->sortChildrenIfNeeded();
     std::vector<std::string> out;
-    for (auto& c : parent->children()) out.push_back(c->name());
+    for (auto& c : parent->children())
+        out.push_back(c->name());
     return out;
 }
 
@@ -84,7 +87,8 @@ TEST(SceneGraph, FindsByPath) {
 
 TEST(SceneGraph, ZOrderIsStableAndAppliedAtNextSort) {
     RefPtr<Node> root = Node::create();
-    for (const char* n : {"a", "b", "c", "d"}) root->addChild(Node::create(), 0, n);
+    for (const char* n : {"a", "b", "c", "d"})
+        root->addChild(Node::create(), 0, n);
     root->child("a")->setLocalZOrder(5);
     root->child("c")->setLocalZOrder(-1);
     // Stored at once, not yet applied.

@@ -66,7 +66,8 @@ TEST(Files, FirstSearchPathThatHasTheNameWins) {
     d.write("Commons/board.png", "png");
     Files f;
     f.setRoot(d.path.string());
-    for (const char* p : {"CSD16x9", "CSD", "Plists", "Commons"}) f.addSearchPath(p);
+    for (const char* p : {"CSD16x9", "CSD", "Plists", "Commons"})
+        f.addSearchPath(p);
     EXPECT_EQ(f.readText("MainLayer.csb"), "wide");
     EXPECT_EQ(f.readText("Only.csb"), "only");
     EXPECT_EQ(f.readText("Commons/board.png"), "png") << "names with folders resolve from the root";
@@ -94,7 +95,8 @@ TEST(Settings, DamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty) {
     struct Case {
         const char* name;
         const char* text;
-    } cases[] = {{"truncated", "{\"Sound\": fal"}, {"not an object", "[1,2]"}, {"wrong value", "{\"Level\": 3}"}};
+    } cases[] = {
+        {"truncated", "{\"Sound\": fal"}, {"not an object", "[1,2]"}, {"wrong value", "{\"Level\": 3}"}};
     for (const Case& c : cases) {
         TempDir d;
         d.write("settings.json", c.text);

@@ -63,13 +63,18 @@ TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
     expectInside(node("ReadyLayer/Resume"), "ready");
     shoot("ready");
     press("ReadyLayer/Resume");
-    for (int i = 0; i < 6; ++i) matchOnePair();
+    for (int i = 0; i < 6; ++i)
+        matchOnePair();
     shoot("board");
 
-    visit("pause", node("PauseLayer/Resume"), [&] { press("Pause"); }, [&] { press("PauseLayer/Resume"); });
-    visit("new-game", node("NewGame/Board"), [&] { press("New"); }, [&] { press("NewGame/Cancel"); });
-    visit("high-score", node("HighScore/Board"), [&] { press("Top"); }, [&] { press("HighScore/Board/OK"); });
-    visit("exit", node("ExitPopup/Board"), [&] { press("Exit"); }, nullptr);
+    visit(
+        "pause", node("PauseLayer/Resume"), [&] { press("Pause"); }, [&] { press("PauseLayer/Resume"); });
+    visit(
+        "new-game", node("NewGame/Board"), [&] { press("New"); }, [&] { press("NewGame/Cancel"); });
+    visit(
+        "high-score", node("HighScore/Board"), [&] { press("Top"); }, [&] { press("HighScore/Board/OK"); });
+    visit(
+        "exit", node("ExitPopup/Board"), [&] { press("Exit"); }, nullptr);
     press("ExitPopup/OK");
     shoot("rate-or-quit");
 }
