@@ -209,15 +209,6 @@ void Node::stopAllActions() {
     updateTickerMembership();
 }
 
-void Node::stopAction(Action* action) {
-    auto it = std::find(actions_.begin(), actions_.end(), action);
-    if (it == actions_.end()) return;
-    RefPtr<Action> keep = *it;
-    actions_.erase(it);
-    keep->stop();
-    updateTickerMembership();
-}
-
 void Node::stepActions(float dt) {
     RefPtr<Node> keepSelf(this);
     auto& scratch = actionScratch();

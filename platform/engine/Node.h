@@ -36,8 +36,6 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
-    int tag() const { return tag_; }
-    void setTag(int t) { tag_ = t; }
     Node* child(std::string_view name) const;
     // Slash-separated names from this node: "PopupsLayer/Win/Board/Next". Null when any part is missing.
     Node* find(std::string_view path) const;
@@ -97,7 +95,6 @@ public:
     // ---- actions (run while the node is running and not paused)
     void runAction(RefPtr<Action> action);
     void stopAllActions();
-    void stopAction(Action* action);
     size_t runningActionCount() const { return actions_.size(); }
 
     // ---- per-frame step: update(dt) once per frame while scheduled. Scheduling twice keeps one.
@@ -138,7 +135,6 @@ private:
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
     std::string name_;
-    int tag_ = -1;
     Vec2 position_;
     Vec2 anchor_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

@@ -20,6 +20,18 @@ struct Picture {
 
 using PictureRows = std::array<const char*, kBoardRows>;
 
+// Two kinds in a 2 x 2 block, crosswise (A at (5, 5) and (6, 6), B at (5, 6) and (6, 5)): no move.
+inline constexpr PictureRows kCrosswiseBlock = {"................", //
+                                                "................", //
+                                                "................", //
+                                                "................", //
+                                                ".....BA.........", //
+                                                ".....AB.........", //
+                                                "................", //
+                                                "................", //
+                                                "................", //
+                                                "................"};
+
 inline Picture parsePicture(const PictureRows& rows) {
     Picture p;
     int y = kBoardRows - 1;

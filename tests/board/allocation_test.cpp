@@ -33,17 +33,7 @@ TEST_F(NoAllocation, PathSearchAndMoveTest) {
     srand48(21);
     screen->creatBoardTuvo(38);
     // Thin the board to a late-game state with no move left.
-    BoardMatrix stuck = parsePicture({"................", //
-                                      "................", //
-                                      "................", //
-                                      "................", //
-                                      ".....BA.........", //
-                                      ".....AB.........", //
-                                      "................", //
-                                      "................", //
-                                      "................", //
-                                      "................"})
-                            .m;
+    BoardMatrix stuck = parsePicture(kCrosswiseBlock).m;
     ASSERT_FALSE(hasMove(stuck));
 
     const long before = g_allocations.load();

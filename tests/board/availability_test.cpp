@@ -12,16 +12,7 @@ TEST(Availability, EmptyMatrixHasNoMove) { EXPECT_FALSE(hasMove(BoardMatrix{}));
 
 TEST(Availability, CrosswiseBlockHasNoMove) {
     // A at (5, 5) and (6, 6), B at (5, 6) and (6, 5).
-    const Picture p = parsePicture({"................", //
-                                    "................", //
-                                    "................", //
-                                    "................", //
-                                    ".....BA.........", //
-                                    ".....AB.........", //
-                                    "................", //
-                                    "................", //
-                                    "................", //
-                                    "................"});
+    const Picture p = parsePicture(kCrosswiseBlock);
     EXPECT_FALSE(hasMove(p.m));
 }
 

@@ -140,16 +140,7 @@ TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
 
 TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
     EXPECT_TRUE(screen->isAvailable()) << "a cleared board needs no reshuffle";
-    setBoard(parsePicture({"................", //
-                           "................", //
-                           "................", //
-                           "................", //
-                           ".....BA.........", //
-                           ".....AB.........", //
-                           "................", //
-                           "................", //
-                           "................", //
-                           "................"}));
+    setBoard(parsePicture(kCrosswiseBlock));
     EXPECT_FALSE(screen->isAvailable());
 
     std::vector<TypeOfTuvo> tried = {toTuvoType(4), toTuvoType(2)};
@@ -162,16 +153,7 @@ TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
 // Reshuffles of the crosswise block until a move appears; each call keeps the board's content and
 // plays its sound once.
 TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
-    setBoard(parsePicture({"................", //
-                           "................", //
-                           "................", //
-                           "................", //
-                           ".....BA.........", //
-                           ".....AB.........", //
-                           "................", //
-                           "................", //
-                           "................", //
-                           "................"}));
+    setBoard(parsePicture(kCrosswiseBlock));
     srand48(3);
     const BoardMatrix start = screen->boardMatrix;
     std::vector<Tuvo*> order;
