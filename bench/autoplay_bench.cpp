@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+using namespace logic;
+using namespace player;
+
 namespace {
 
 BoardMatrix dealt(long seed, int kindCount) {

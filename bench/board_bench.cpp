@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace logic;
+
 namespace {
 
 BoardMatrix dealtBoard(long seed, int kindCount) {

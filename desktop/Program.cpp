@@ -113,22 +113,23 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         return fail("cannot start the game: " + why);
     }
 
-    std::unique_ptr<AutoPlayer> player;
+    std::unique_ptr<player::AutoPlayer> autoPlayer;
     if (options.autoplay) {
-        AutoPlayer::Options playerOptions;
+        player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
-        playerOptions.pace = options.headless ? AutoPlayer::Pace::Fast : AutoPlayer::Pace::Watchable;
-        player = std::make_unique<AutoPlayer>(playerOptions);
+        playerOptions.pace =
+            options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
+        autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
 
-    stage.setFrameHook([&stage, &options, &player] {
+    stage.setFrameHook([&stage, &options, &autoPlayer] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
-        if (player && !stage.endRequested()) player->onFrame();
+        if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
     });
     stage.setKeyHook([&stage](engine::KeyCode key) {
         if (key == engine::KeyCode::F11) {
@@ -150,6 +151,6 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     }
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
-    player.reset();
+    autoPlayer.reset();
     return status;
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace logic {
+
 namespace {
 
 bool contains(const std::array<TypeOfTuvo, kTileCount>& list, int count, TypeOfTuvo k) {
@@ -40,3 +42,5 @@ bool hasMove(const BoardMatrix& m) {
         }
     return false;
 }
+
+} // namespace logic

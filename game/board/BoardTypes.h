@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace logic {
+
 // A tile's kind; 0 is an empty cell, kinds run from 1 to the board's kind count.
 enum TypeOfTuvo : std::int32_t { kNoTuvo = 0 };
 
@@ -49,3 +51,5 @@ struct Path {
     int count = 0;
     std::array<BoardPos, 4> points{};
 };
+
+} // namespace logic

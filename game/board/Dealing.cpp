@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace logic {
+
 void boardShuffle(std::vector<TypeOfTuvo>& list) {
     if (list.empty()) return;
     for (std::size_t i = 1; i < list.size(); ++i) {
@@ -53,3 +55,5 @@ void fillBoard(BoardMatrix& m, const std::vector<TypeOfTuvo>& deal) {
             m.at(x, y) = isRingCell(x, y) || next >= deal.size() ? kNoTuvo : deal[next++];
         }
 }
+
+} // namespace logic

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+namespace logic {
+
 // In-place shuffle: for i from 1 up, swap element i with element lrand48() mod (i + 1).
 void boardShuffle(std::vector<TypeOfTuvo>& list);
 
@@ -17,3 +19,5 @@ std::vector<TypeOfTuvo> dealKinds(int kindCount);
 
 // Writes a deal into the interior in scan order and clears the ring; cells past a short deal stay empty.
 void fillBoard(BoardMatrix& m, const std::vector<TypeOfTuvo>& deal);
+
+} // namespace logic

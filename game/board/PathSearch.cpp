@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace logic {
+
 bool checkLineRow(const BoardMatrix& m, int u, int v, int y) {
     const int lo = std::min(u, v), hi = std::max(u, v);
     for (int x = lo; x <= hi; ++x)
@@ -129,3 +131,5 @@ bool findPath(const BoardMatrix& m, BoardPos a, BoardPos b, Path* out) {
     const bool rising = (a.x < b.x) == (a.y < b.y);
     return rising ? risingPair(m, x1, x2, y1, y2, out) : fallingPair(m, x1, x2, y1, y2, out);
 }
+
+} // namespace logic

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace logic {
+
 namespace rules {
 namespace {
 
@@ -49,3 +51,5 @@ void updateRight(BoardMatrix& m, int row, int lo, int hi, SlideSink& sink) {
 }
 
 } // namespace rules
+
+} // namespace logic

@@ -3,6 +3,8 @@
 
 #include "board/BoardTypes.h"
 
+namespace logic {
+
 // Told after the matrix has moved a kind from one cell to another, so the tile can follow.
 class SlideSink {
 public:
@@ -23,3 +25,5 @@ void updateLeft(BoardMatrix& m, int row, int lo, int hi, SlideSink& sink);      
 void updateRight(BoardMatrix& m, int row, int lo, int hi, SlideSink& sink);      // towards column hi
 
 } // namespace rules
+
+} // namespace logic

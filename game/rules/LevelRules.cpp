@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace logic {
+
 namespace {
 
 constexpr std::array<LevelRule, 13> kRuleByLevel = {
@@ -134,3 +136,5 @@ void updateBoardByLevel(BoardMatrix& m, int level, BoardPos first, BoardPos seco
 }
 
 } // namespace rules
+
+} // namespace logic

@@ -3,6 +3,8 @@
 
 #include "Compaction.h"
 
+namespace logic {
+
 enum class LevelRule {
     Static,       // nothing moves
     BoardDown,    // column of each removed cell packs down
@@ -44,3 +46,5 @@ void updateBoardRight(BoardMatrix& m, BoardPos first, BoardPos second, SlideSink
 void updateBoardByLevel(BoardMatrix& m, int level, BoardPos first, BoardPos second, SlideSink& sink);
 
 } // namespace rules
+
+} // namespace logic

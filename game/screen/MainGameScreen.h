@@ -2,9 +2,9 @@
 // Its members are spread over board/, rules/ and screen/ by concern; this header is the class.
 #pragma once
 
-#include "board/BoardTypes.h"
-#include "board/Tuvo.h"
 #include "data/GameMode.h"
+#include "screen/BoardNames.h"
+#include "screen/Tuvo.h"
 
 #include <engine/Input.h>
 #include <engine/Layout.h>

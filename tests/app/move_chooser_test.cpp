@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+using namespace logic;
+using namespace player;
+
 namespace {
 
 // Rows of the interior from the top (row 8) down to row 1, 14 columns each. '#' is a tile of a kind

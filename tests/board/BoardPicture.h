@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace logic;
+
 constexpr TypeOfTuvo kBlock = static_cast<TypeOfTuvo>(99);
 
 struct Picture {

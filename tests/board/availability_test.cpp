@@ -6,6 +6,8 @@
 
 #include <random>
 
+using namespace logic;
+
 namespace {
 
 TEST(Availability, EmptyMatrixHasNoMove) { EXPECT_FALSE(hasMove(BoardMatrix{})); }

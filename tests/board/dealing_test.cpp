@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 
+using namespace logic;
+
 namespace {
 
 std::map<int, int> countKinds(const std::vector<TypeOfTuvo>& deal) {

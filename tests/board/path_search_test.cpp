@@ -9,6 +9,8 @@
 #include <deque>
 #include <random>
 
+using namespace logic;
+
 namespace {
 
 // Fewest-turns search over (cell, direction); only the two end cells may hold tiles.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace logic;
+
 // Every interior cell starts with its own filler kind (100 + cell index), so any change outside the
 // lines a test writes shows up.
 struct TrackedBoard : SlideSink {

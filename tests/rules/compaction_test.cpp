@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace logic;
+
 namespace {
 
 enum class Routine { ColDown, ColUp, Left, Right };

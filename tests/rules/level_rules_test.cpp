@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+using namespace logic;
+
 namespace {
 
 struct Line {

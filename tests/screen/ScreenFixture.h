@@ -2,9 +2,9 @@
 // the splash), with helpers to press buttons, play pairs and read analytics events and sounds.
 #pragma once
 
-#include "board/Tuvo.h"
 #include "data/GameMode.h"
 #include "screen/MainGameScreen.h"
+#include "screen/Tuvo.h"
 
 #include <driver/TestDriver.h>
 #include <engine/Application.h>

@@ -1,15 +1,15 @@
 // The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
 #include "board/Dealing.h"
-#include "board/TilePlacement.h"
 #include "screen/MainGameScreen.h"
+#include "screen/TilePlacement.h"
 
 #include <engine/Log.h>
 
 #include <utility>
 
 void MainGameScreen::creatBoardTuvo(int kindCount) {
-    const std::vector<TypeOfTuvo> deal = dealKinds(kindCount);
-    fillBoard(boardMatrix, deal);
+    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount);
+    logic::fillBoard(boardMatrix, deal);
 
     engine::Node* layer = rootNode ? rootNode->child("TuvosLayer") : nullptr;
     for (int x = kFirstCol; x <= kLastCol; ++x)

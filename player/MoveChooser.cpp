@@ -8,6 +8,8 @@
 #include <array>
 #include <unordered_set>
 
+namespace player {
+
 namespace {
 
 // The player only looks; nobody needs to hear about the tiles its imagined slide moves.
@@ -174,3 +176,5 @@ private:
 std::vector<PlannedMove> planMoves(const BoardMatrix& m, const SlideModel& slide, int nodeBudget) {
     return Planner(slide, nodeBudget).run(m);
 }
+
+} // namespace player

@@ -1,7 +1,7 @@
 // The tile sprite: a block with the picture of its kind and a selection frame.
 #pragma once
 
-#include "BoardTypes.h"
+#include "screen/BoardNames.h"
 
 #include <engine/Sprite.h>
 

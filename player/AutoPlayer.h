@@ -18,6 +18,8 @@ namespace engine {
 class Node;
 }
 
+namespace player {
+
 // One finished game, as printed.
 struct GameSummary {
     std::string result; // "completed" or "lost"
@@ -80,3 +82,5 @@ private:
     // Boards searched per plan: enough to see a level through, little enough to think quickly.
     static constexpr int kPlanBudget = 1500;
 };
+
+} // namespace player

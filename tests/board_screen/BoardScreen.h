@@ -2,7 +2,7 @@
 // "TuvosLayer"), for testing the board members with real tiles and line segments.
 #pragma once
 
-#include "BoardPicture.h"
+#include "board/BoardPicture.h"
 #include "screen/MainGameScreen.h"
 
 #include <engine/Sprite.h>

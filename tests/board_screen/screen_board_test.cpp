@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+using namespace logic;
+
 using boardtest::BoardScreenTest;
 using boardtest::kPitch;
 using boardtest::kPos1;

@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace player {
+
+using namespace logic;
+
 struct Move {
     BoardPos a, b;
     int movesAfter = 0; // connectable pairs left once this pair is gone
@@ -40,3 +44,5 @@ struct PlannedMove {
 // path search and slide rules. When the search runs out of its node budget or every line of play
 // gets stuck, the longest sequence it saw. Empty when no pair is connectable.
 std::vector<PlannedMove> planMoves(const BoardMatrix& m, const SlideModel& slide, int nodeBudget);
+
+} // namespace player

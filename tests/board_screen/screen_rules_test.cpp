@@ -1,12 +1,14 @@
 // The screen's slide members with real tiles: after any slide the matrix, each tile's cell, its
 // position and its z-order agree; every member routine does what its matrix rule does.
-#include "board/BoardScreen.h"
+#include "BoardScreen.h"
 #include "board/PathSearch.h"
 #include "rules/LevelRules.h"
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
+
+using namespace logic;
 
 using boardtest::BoardScreenTest;
 

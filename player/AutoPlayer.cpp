@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace player {
+
 namespace {
 
 engine::Stage& stage() { return engine::Stage::get(); }
@@ -240,3 +242,5 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
     tapCell(s, first);
     return true;
 }
+
+} // namespace player

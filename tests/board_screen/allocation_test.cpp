@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+using namespace logic;
+
 namespace {
 std::atomic<long> g_allocations{0};
 }

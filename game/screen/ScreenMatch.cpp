@@ -1,8 +1,8 @@
 // The screen's match members: taking a pair off, the move test, and the reshuffle.
 #include "board/Availability.h"
 #include "board/Dealing.h"
-#include "board/TilePlacement.h"
 #include "screen/MainGameScreen.h"
+#include "screen/TilePlacement.h"
 #include "services/SoundManager.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ void MainGameScreen::updateStaticBoard(BoardPos& a, BoardPos& b) {
 
 bool MainGameScreen::isAvailable() {
     if (listTuvo.empty()) return true; // a cleared board needs no reshuffle
-    return hasMove(boardMatrix);
+    return logic::hasMove(boardMatrix);
 }
 
 bool MainGameScreen::isHaveTypeTuvoinList(TypeOfTuvo& k, const std::vector<TypeOfTuvo>& list) {
@@ -44,7 +44,7 @@ void MainGameScreen::resetBoard() {
                 cells.push_back(cellAt(x, y));
                 kinds.push_back(boardMatrix.at(x, y));
             }
-    boardShuffle(kinds);
+    logic::boardShuffle(kinds);
     for (std::size_t j = 0; j < cells.size(); ++j)
         boardMatrix[cells[j]] = kinds[j];
     resetTuvo();

@@ -4,7 +4,7 @@
 
 bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, bool draw) {
     Path path;
-    if (!findPath(boardMatrix, a, b, &path)) return false;
+    if (!logic::findPath(boardMatrix, a, b, &path)) return false;
     switch (path.count) {
     case 2:
         createLineConect(path.points[0], path.points[1], draw);
@@ -19,9 +19,9 @@ bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, bool draw) {
     return true;
 }
 
-bool MainGameScreen::checkLineRow(int u, int v, int y) { return ::checkLineRow(boardMatrix, u, v, y); }
+bool MainGameScreen::checkLineRow(int u, int v, int y) { return logic::checkLineRow(boardMatrix, u, v, y); }
 
-bool MainGameScreen::checkLineCol(int u, int v, int x) { return ::checkLineCol(boardMatrix, u, v, x); }
+bool MainGameScreen::checkLineCol(int u, int v, int x) { return logic::checkLineCol(boardMatrix, u, v, x); }
 
 int MainGameScreen::getMaxInt(int p, int q) { return p > q ? p : q; }
 
