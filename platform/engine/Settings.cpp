@@ -71,6 +71,11 @@ void Settings::load() {
 
 void Settings::save() {
     if (path_.empty()) return;
+    writeFile();
+    if (written_) written_(lastError_);
+}
+
+void Settings::writeFile() {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : values_) {
         if (const auto* s = std::get_if<std::string>(&v))

@@ -2,6 +2,7 @@
 // Every write goes to disk atomically (temporary file, flush, rename).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,13 +26,18 @@ public:
     const std::string& path() const { return path_; }
     // The last write error, empty when all writes succeeded.
     const std::string& lastError() const { return lastError_; }
+    // Called after every write to the file with its error (empty when it was stored): the browser
+    // copies the data folder to persistent storage from here.
+    void setWriteHook(std::function<void(const std::string& error)> hook) { written_ = std::move(hook); }
 
 private:
     void load();
     void save();
+    void writeFile();
     std::string path_;
     std::map<std::string, std::variant<std::string, bool>> values_;
     std::string lastError_;
+    std::function<void(const std::string&)> written_;
 };
 
 } // namespace engine

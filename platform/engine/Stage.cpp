@@ -43,6 +43,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     files_.setRoot(options.resourceRoot);
     settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
                                              : std::make_unique<Settings>(options.settingsFile);
+    if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
     switch (options.audio) {
     case AudioKind::Device:
         audio_ = makeMixerAudio(files_);

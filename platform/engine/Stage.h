@@ -29,9 +29,11 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
-    bool fixedStep = true;    // each frame advances by the animation interval, not the wall clock
-    bool paceFrames = false;  // sleep to the animation interval (window play)
-    uint64_t maxFrames = 0;   // 0: no limit
+    // After every write of the settings file, with its error (empty when stored).
+    std::function<void(const std::string& error)> settingsWritten;
+    bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
+    bool paceFrames = false; // sleep to the animation interval (window play)
+    uint64_t maxFrames = 0;  // 0: no limit
 };
 
 class Stage : public BackendEvents {

@@ -405,7 +405,11 @@ bool SdlBackend::openUrl(const std::string& url) {
         log("openUrl (headless, not opened): %s", url.c_str());
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return false; // the page opens links itself, through the browser host
+#else
     return SDL_OpenURL(url.c_str()) == 0;
+#endif
 }
 
 double SdlBackend::seconds() const {
@@ -414,7 +418,11 @@ double SdlBackend::seconds() const {
 }
 
 void SdlBackend::sleep(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s; // the browser paces frames; sleeping would only block its one thread
+#else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
 }
 
 } // namespace engine
