@@ -41,8 +41,8 @@ web:
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 # Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
-web-test: web
-	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD)
+web-test: web build
+	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
 
 assets:
 	@scripts/install-deps --assets

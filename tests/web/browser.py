@@ -163,7 +163,10 @@ class Chromium:
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-default-browser-check", "--mute-audio", "--autoplay-policy=user-gesture-required",
                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
-                "--remote-allow-origins=*", "about:blank"]
+                "--remote-allow-origins=*",
+                # Nothing leaves the machine: every host name but the test server's fails to resolve.
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                "about:blank"]
         # Chromium's sandbox refuses to start as root; anyone else keeps it.
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
