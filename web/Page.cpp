@@ -17,6 +17,7 @@ EM_JS(void, js_sync_storage, (), { Module.vorrelStorage.sync(); });
 EM_JS(void, js_report_error, (const char* line), { console.error(UTF8ToString(line)); });
 EM_JS(void, js_first_frame, (), { window.vorrelPage.firstFrame(); });
 EM_JS(void, js_frame, (), { window.vorrelPage.frames++; });
+EM_JS(void, js_step, (), { window.vorrelPage.steps++; });
 EM_JS(void, js_game_ended, (), { window.vorrelPage.gameEnded(); });
 EM_JS(void, js_analytics, (const char* json), { window.vorrelPage.analyticsEvent(UTF8ToString(json)); });
 EM_JS(void, js_open_link, (const char* url), { window.vorrelPage.openLink(UTF8ToString(url)); });
@@ -48,6 +49,7 @@ void syncStorage() { js_sync_storage(); }
 void reportError(const std::string& line) { js_report_error(line.c_str()); }
 void firstFrameDrawn() { js_first_frame(); }
 void frameDrawn() { js_frame(); }
+void stepTaken() { js_step(); }
 void gameEnded() { js_game_ended(); }
 std::unique_ptr<host::PageCalls> makePageCalls() { return std::make_unique<ScriptPageCalls>(); }
 

@@ -18,9 +18,11 @@ double seconds(); // monotonic
 void syncStorage();
 // Error lines go to the console as errors.
 void reportError(const std::string& line);
-// Milestones the page and its tests watch: the first frame, and one count per frame drawn.
+// Milestones the page and its tests watch: the first frame, and counts of frames drawn and of
+// game steps taken.
 void firstFrameDrawn();
 void frameDrawn();
+void stepTaken();
 void gameEnded();
 
 std::unique_ptr<host::PageCalls> makePageCalls();

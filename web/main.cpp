@@ -28,12 +28,14 @@ constexpr const char* kSettingsFile = "/data/settings.json";
 
 // A fast built-in player runs game steps back to back for this long in each animation frame.
 constexpr double kFastPlaySeconds = 0.012;
+// A display frame that comes late catches up with this many game steps at most (1/7.5 s).
+constexpr int kMostStepsPerFrame = 8;
 
 struct WebGame {
     PageOptions options;
     AppShell app;
     std::unique_ptr<player::AutoPlayer> autoPlayer;
-    StepClock clock{AppShell::kFrameInterval};
+    StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
 };
 
@@ -48,8 +50,11 @@ void finish() {
     page::gameEnded();
 }
 
-void step(engine::Stage& stage) {
-    stage.frame(); // the fixed step, exactly as the desktop's headless runs take it
+// One game step; only the last of the steps due at an animation frame is drawn.
+void step(engine::Stage& stage, engine::Stage::Draw draw) {
+    stage.frame(-1, draw); // the fixed step, exactly as the desktop's headless runs take it
+    page::stepTaken();
+    if (draw == engine::Stage::Draw::Skip) return;
     page::frameDrawn();
     if (g_game->firstFrame) {
         g_game->firstFrame = false;
@@ -61,12 +66,13 @@ void onAnimationFrame() {
     engine::Stage& stage = engine::Stage::get();
     const double now = page::seconds();
     if (g_game->autoPlayer && !g_game->options.watchable) {
-        do
-            step(stage);
-        while (!stage.endRequested() && page::seconds() - now < kFastPlaySeconds);
+        // As fast as the page allows: steps back to back for a while, the last one drawn.
+        while (!stage.endRequested() && page::seconds() - now < kFastPlaySeconds)
+            step(stage, engine::Stage::Draw::Skip);
+        if (!stage.endRequested()) step(stage, engine::Stage::Draw::Present);
     } else {
         for (int n = g_game->clock.stepsDue(now); n > 0 && !stage.endRequested(); --n)
-            step(stage);
+            step(stage, n == 1 ? engine::Stage::Draw::Present : engine::Stage::Draw::Skip);
     }
     if (stage.endRequested()) finish();
 }

@@ -79,7 +79,7 @@ int Stage::runLoop() {
     return 0;
 }
 
-void Stage::frame(float dt) {
+void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
     if (frameHook_) frameHook_();
     backend_->pollEvents(*this);
@@ -99,7 +99,7 @@ void Stage::frame(float dt) {
     }
     lastWall_ = now;
     tick(dt);
-    draw();
+    if (drawing == Draw::Present) draw();
     ++frames_;
     if (options_.paceFrames) {
         const double spent = backend_->seconds() - now;

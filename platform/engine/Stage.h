@@ -48,7 +48,10 @@ public:
     // Runs frames until an end request (or maxFrames); then tears the scene down. Returns 0.
     int runLoop();
     // One frame: events, scheduler and actions, draw, present. dt < 0 uses the fixed step.
-    void frame(float dt = -1);
+    // Skip leaves out drawing and presenting: a front end that owes several game steps at one
+    // display frame draws only the last.
+    enum class Draw { Present, Skip };
+    void frame(float dt = -1, Draw draw = Draw::Present);
     // Tears down the running scene (leave hooks run) and closes the services.
     void shutdown();
     const std::string& error() const { return error_; }

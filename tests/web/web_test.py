@@ -28,8 +28,10 @@ from browser import Chromium, FileServer  # noqa: E402
 
 SIZE_BUDGET = 8 * 1000 * 1000
 FIRST_FRAME_BUDGET_MS = 3000
-# Headless Chromium paces animation frames at 60 a second; a frame that comes late now and then
-# is allowed for, a game step that never runs is not.
+# The game steps 60 times a second of the page's clock: headless Chromium paces animation frames at
+# 60 a second, and a late frame catches up with more steps. A frame that comes late now and then
+# is allowed for, a game step that never runs is not. (The frames drawn are reported beside it;
+# on a busy machine Chromium's software GPU draws fewer.)
 PLAYING_FPS_FLOOR = 57
 SERVED_FILES = ["index.html", "vorrel.js", "vorrel.wasm", "vorrel.data"]
 ERROR_KINDS = ("error", "assert", "exception", "log-error")
@@ -218,12 +220,15 @@ def checks(run, server, browser):
     def playing_fps():
         page = desktop_page["page"]
         assert inspect(page)["playing"]
-        f0, t0 = page.evaluate("[vorrelPage.frames, performance.now()]")
+        before = page.evaluate("[vorrelPage.steps, vorrelPage.frames, performance.now()]")
         page.pump(4.0)
-        f1, t1 = page.evaluate("[vorrelPage.frames, performance.now()]")
-        fps = (f1 - f0) * 1000 / (t1 - t0)
-        run.figures["fps playing"] = round(fps, 1)
-        assert fps >= PLAYING_FPS_FLOOR, "%.1f frames a second while playing" % fps
+        after = page.evaluate("[vorrelPage.steps, vorrelPage.frames, performance.now()]")
+        seconds = (after[2] - before[2]) / 1000
+        steps, drawn = (after[0] - before[0]) / seconds, (after[1] - before[1]) / seconds
+        run.figures["game steps a second playing"] = round(steps, 1)
+        run.figures["frames drawn a second playing"] = round(drawn, 1)
+        run.figures["load average"] = os.getloadavg()[0]
+        assert steps >= PLAYING_FPS_FLOOR, "%.1f game steps a second while playing" % steps
 
     def escape_pauses():
         page = desktop_page["page"]

@@ -5,6 +5,10 @@
 
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -406,7 +410,9 @@ bool SdlBackend::openUrl(const std::string& url) {
         return true;
     }
 #ifdef __EMSCRIPTEN__
-    return false; // the page opens links itself, through the browser host
+    // A new tab; the new page gets no handle on the game's.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
 #else
     return SDL_OpenURL(url.c_str()) == 0;
 #endif
