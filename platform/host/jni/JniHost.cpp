@@ -137,8 +137,8 @@ std::optional<HostValue> JniHost::callStatic(const MethodKey& method, const std:
             jargs[i].z = *b ? JNI_TRUE : JNI_FALSE;
         } else {
             jstring text = refs.keep(e->NewStringUTF(std::get<std::string>(args[i]).c_str()));
-            const bool threw = clearPendingException(e);
-            if (!text || threw) return std::nullopt;
+            const bool textThrew = clearPendingException(e);
+            if (!text || textThrew) return std::nullopt;
             jargs[i].l = text;
         }
     }
