@@ -2,6 +2,7 @@
 #include "Notice.h"
 
 #include "Action.h"
+#include "Log.h"
 #include "Stage.h"
 #include "Text.h"
 #include "Widgets.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 void showNotice(const std::string& text, const std::string& font, float seconds) {
+    log("notice: %s", text.c_str());
     Stage& stage = Stage::get();
     const Size screen = stage.visibleSize();
     const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
