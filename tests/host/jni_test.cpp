@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -103,6 +104,19 @@ void JNICALL countReleaseStringUTFChars(JNIEnv* e, jstring s, const char* chars)
     ++counts.charsReleased;
     realTable->ReleaseStringUTFChars(real(e), s, chars);
 }
+jstring JNICALL countNewString(JNIEnv* e, const jchar* units, jsize length) {
+    return made(realTable->NewString(real(e), units, length));
+}
+const jchar* JNICALL countGetStringChars(JNIEnv* e, jstring s, jboolean* copy) {
+    const jchar* chars = realTable->GetStringChars(real(e), s, copy);
+    if (chars) ++counts.charsTaken;
+    return chars;
+}
+void JNICALL countReleaseStringChars(JNIEnv* e, jstring s, const jchar* chars) {
+    ++counts.charsReleased;
+    realTable->ReleaseStringChars(real(e), s, chars);
+}
+jsize JNICALL fwdGetStringLength(JNIEnv* e, jstring s) { return realTable->GetStringLength(real(e), s); }
 
 // Plain forwarding for the rest of what JniHost may use.
 jboolean JNICALL fwdExceptionCheck(JNIEnv* e) { return realTable->ExceptionCheck(real(e)); }
@@ -149,6 +163,10 @@ JavaVM* countingVmFor(JavaVM* vm) {
     countingTable.DeleteLocalRef = countDeleteLocalRef;
     countingTable.GetStringUTFChars = countGetStringUTFChars;
     countingTable.ReleaseStringUTFChars = countReleaseStringUTFChars;
+    countingTable.NewString = countNewString;
+    countingTable.GetStringChars = countGetStringChars;
+    countingTable.ReleaseStringChars = countReleaseStringChars;
+    countingTable.GetStringLength = fwdGetStringLength;
     countingTable.ExceptionCheck = fwdExceptionCheck;
     countingTable.ExceptionClear = fwdExceptionClear;
     countingTable.GetStaticMethodID = fwdGetStaticMethodID;
@@ -185,6 +203,30 @@ std::vector<std::string> takeStrings(const char* cls, const char* method) {
         const char* chars = env->GetStringUTFChars(s, nullptr);
         out.emplace_back(chars);
         env->ReleaseStringUTFChars(s, chars);
+        env->DeleteLocalRef(s);
+    }
+    env->DeleteLocalRef(array);
+    env->DeleteLocalRef(c);
+    return out;
+}
+// The same, as the UTF-16 units Java holds, read without our conversions.
+std::vector<std::u16string> takeUnits(const char* cls, const char* method) {
+    JNIEnv* env = realEnv();
+    jclass c = env->FindClass(cls);
+    jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
+    auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(c, m));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        ADD_FAILURE() << cls << "." << method << " threw";
+        return {};
+    }
+    std::vector<std::u16string> out;
+    for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+        auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        std::u16string units(static_cast<size_t>(env->GetStringLength(s)), u'\0');
+        env->GetStringRegion(s, 0, env->GetStringLength(s), reinterpret_cast<jchar*>(units.data()));
+        out.push_back(std::move(units));
         env->DeleteLocalRef(s);
     }
     env->DeleteLocalRef(array);
@@ -264,6 +306,36 @@ TEST_F(JniTest, TheVersionTextComesBackUnchanged) {
             jniHost->callStatic({Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"},
                                 {std::string(version)}));
         EXPECT_EQ(Native::getVersionName(), version);
+    }
+}
+
+using namespace std::string_literals;
+
+// Text outside the basic plane, a NUL inside, and bytes that are not UTF-8, each way.
+TEST_F(JniTest, TextCrossesToJavaAndBackIntact) {
+    struct Case {
+        std::string sent;
+        std::u16string inJava;
+        std::string back; // what reading the Java string gives
+    };
+    const Case cases[] = {
+        {"Touch_\xF0\x9F\x98\x80", u"Touch_\U0001F600", "Touch_\xF0\x9F\x98\x80"},
+        {"a\0b"s, u"a\0b"s, "a\0b"s},
+        {"\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s, u"\U0001F3B2\0\u00E9\u20AC"s,
+         "\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s},
+        {"", u"", ""},
+        {"bad \xC3(", u"bad \uFFFD(", "bad \xEF\xBF\xBD("},
+    };
+    const host::MethodKey log{Native::AppActivityClassName, "LogEventFirebase", "(Ljava/lang/String;)V"};
+    const host::MethodKey setVersion{Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back);
+        ASSERT_TRUE(jniHost->callStatic(log, {c.sent}));
+        EXPECT_EQ(takeUnits(Native::AppActivityClassName, "takeJournal"),
+                  std::vector<std::u16string>{u"LogEventFirebase " + c.inJava});
+        ASSERT_TRUE(jniHost->callStatic(setVersion, {c.sent}));
+        EXPECT_EQ(Native::getVersionName(), c.back) << "and back through GetStringChars";
+        journal();
     }
 }
 
