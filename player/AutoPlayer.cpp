@@ -159,7 +159,7 @@ void AutoPlayer::act(MainGameScreen& s) {
     if (s.isLevelComplete && s.dealtTiles == 0) {
         // Nothing was dealt, so nothing was cleared: a broken game, never a completed one.
         failed_ = true;
-        endGame(s, "failed", engine::format("level %i was dealt without tiles", s.level + 1));
+        endGame(s, "failed", "the board was dealt without tiles");
         stage().end();
         return;
     }
