@@ -130,9 +130,20 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     installQuitSignals();
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
     g_app = std::make_unique<AppShell>();
+    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) {
+    const bool started = stage.start(*g_app, stageOptions);
+    const ResourceReport& resourceReport = g_app->resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+        stage.shutdown();
+        return fail("the game's files are damaged or incomplete (in " + resources + ")");
+    }
+    if (!started) {
         const std::string why = stage.error();
         if (why.rfind("no display", 0) == 0)
             return fail(why + "; run with --headless to play without a window");
@@ -177,6 +188,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
             status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
         }
     }
+    if (autoPlayer && autoPlayer->failed())
+        status = fail("the built-in player could not play: the board was dealt without tiles");
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
     autoPlayer.reset();
