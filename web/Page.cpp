@@ -15,6 +15,7 @@ EM_JS(double, js_canvas_height, (),
       { return Math.round(Module.canvas.getBoundingClientRect().height * (window.devicePixelRatio || 1)); });
 EM_JS(void, js_sync_storage, (), { Module.vorrelStorage.sync(); });
 EM_JS(void, js_report_error, (const char* line), { console.error(UTF8ToString(line)); });
+EM_JS(void, js_report_warning, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, js_first_frame, (), { window.vorrelPage.firstFrame(); });
 EM_JS(void, js_frame, (), { window.vorrelPage.frames++; });
 EM_JS(void, js_step, (), { window.vorrelPage.steps++; });
@@ -47,6 +48,7 @@ engine::Size canvasPixels() {
 double seconds() { return emscripten_get_now() / 1000.0; }
 void syncStorage() { js_sync_storage(); }
 void reportError(const std::string& line) { js_report_error(line.c_str()); }
+void reportWarning(const std::string& line) { js_report_warning(line.c_str()); }
 void firstFrameDrawn() { js_first_frame(); }
 void frameDrawn() { js_frame(); }
 void stepTaken() { js_step(); }

@@ -16,8 +16,9 @@ engine::Size canvasPixels();
 double seconds(); // monotonic
 // Copies the data folder to the browser's persistent storage; a failure is reported in the console.
 void syncStorage();
-// Error lines go to the console as errors.
+// Lines for the console, as errors or warnings.
 void reportError(const std::string& line);
+void reportWarning(const std::string& line);
 // Milestones the page and its tests watch: the first frame, and counts of frames drawn and of
 // game steps taken.
 void firstFrameDrawn();

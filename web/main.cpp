@@ -110,9 +110,24 @@ int main() {
     stageOptions.fixedStep = true;
     stageOptions.paceFrames = false;
 
+    // As on the desktop: every game file is checked before the first screen.
+    g_game->app.setCheckResources(true);
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(g_game->app, stageOptions)) {
+    const bool started = stage.start(g_game->app, stageOptions);
+    const ResourceReport& resourceReport = g_game->app.resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        page::reportWarning("vorrel: " + warning);
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            page::reportError("vorrel: " + problem);
+        stage.shutdown();
+        page::reportError("vorrel: the game's files are damaged or incomplete");
+        page::gameEnded();
+        return 1;
+    }
+    if (!started) {
         page::reportError("vorrel: cannot start the game: " + stage.error());
+        page::gameEnded();
         return 1;
     }
     engine::log("vorrel: %s, frame %gx%g", stage.backend().describe().c_str(),

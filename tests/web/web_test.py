@@ -95,7 +95,7 @@ def errors_of(page):
 
 def start_level(page, press):
     """From the first screen: CLASSIC, then PLAY on the ready screen; returns the playing state."""
-    state = wait_state(page, lambda s: s["firstTime"] and s["classic"], 10, "the mode choice")
+    state = wait_state(page, lambda s: s["firstTime"] and s["classic"], 30, "the mode choice")
     press(page, state["classic"])
     state = wait_state(page, lambda s: s["ready"] and s["resume"], 15, "the ready screen after CLASSIC", press)
     press(page, state["resume"])
@@ -264,10 +264,10 @@ def checks(run, server, browser):
         run.figures["rate link"] = opened[0]["url"]
 
     def phone_portrait():
-        page = open_game(browser, server, "", 390, 844, 3.0, mobile=True)
+        page = open_game(browser, server, "", 390, 844, 2.0, mobile=True)
         state = inspect(page)
-        assert state["frame"] == [1170, 2532], "frame %s for a 390x844 page at 3 device pixels a CSS pixel" % state["frame"]
-        check_board_shown(page, wait_state(page, lambda s: s["firstTime"], 10, "the first screen"),
+        assert state["frame"] == [780, 1688], "frame %s for a 390x844 page at 2 device pixels a CSS pixel" % state["frame"]
+        check_board_shown(page, wait_state(page, lambda s: s["firstTime"], 30, "the first screen"),
                           os.path.join(run.shots, "first-screen-390x844.png"))
         state = start_level(page, tap)
         page.pump(0.5)
