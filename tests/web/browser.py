@@ -200,12 +200,15 @@ class Chromium:
             page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         return page
 
+    def close_target(self, target_id):
+        try:
+            self._http("/json/close/" + target_id)
+        except (OSError, ValueError):
+            pass  # gone already
+
     def close_page(self, page):
         page.close()
-        try:
-            self._http("/json/close/" + page.target_id)
-        except Exception:
-            pass
+        self.close_target(page.target_id)
 
     def close(self):
         if self.process.poll() is None:

@@ -210,7 +210,10 @@ def checks(run, server, browser):
 
     def mouse_starts_level():
         page = desktop_page["page"]
+        # (Headless Chromium lets audio run before any gesture, so only the state after one is checked.)
+        audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
         state = start_level(page, click)
+        assert page.evaluate(audio) == "running", "audio after the first click: %s" % page.evaluate(audio)
         assert state["level"] == 1 and state["tiles"] == 112, state
         events = [e.get("event_name") for e in page.evaluate("vorrelPage.analytics")]
         assert "Touch_Ready" in events, "the page's analytics hook saw %s" % events
@@ -247,6 +250,21 @@ def checks(run, server, browser):
         click(page, state["soundOff"])
         state = wait_state(page, lambda s: s["sound"] and s["music"], 5, "sound and music back on")
 
+    def resize_keeps_picture_clickable():
+        page = desktop_page["page"]
+        page.send("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=1.5, mobile=False)
+        page.wait_for("Module.canvas.width === 1536 && Module.canvas.height === 1350", 10,
+                      "the canvas to follow the window (1024 x 900 at 1.5 device pixels a CSS pixel)")
+        page.pump(0.5)
+        state = inspect(page)
+        # The frame keeps its size and shape, letterboxed in the new canvas: clicks still land.
+        assert state["frame"] == [1365, 768], state["frame"]
+        click(page, state["soundOn"])
+        state = wait_state(page, lambda s: not s["sound"], 5, "sound off by a click after the resize")
+        click(page, state["soundOff"])
+        wait_state(page, lambda s: s["sound"], 5, "sound on again")
+        page.screenshot(os.path.join(run.shots, "play-resized-1024x900.png"))
+
     def rate_opens_tab():
         page = desktop_page["page"]
         page.send("Target.setDiscoverTargets", discover=True)
@@ -262,6 +280,8 @@ def checks(run, server, browser):
             page.pump(0.1)
         assert opened, "no new tab with the store page"
         run.figures["rate link"] = opened[0]["url"]
+        browser.close_target(opened[0]["targetId"])
+        page.send("Page.bringToFront")
 
     def phone_portrait():
         page = open_game(browser, server, "", 390, 844, 2.0, mobile=True)
@@ -328,7 +348,9 @@ def checks(run, server, browser):
     run.check("60 frames a second while playing", playing_fps)
     run.check("Escape pauses and resumes", escape_pauses)
     run.check("the sound switch", sound_switch)
+    run.check("a resized window keeps the picture whole and clickable", resize_keeps_picture_clickable)
     run.check("Rate opens the store page in a new tab", rate_opens_tab)
+
     if "page" in desktop_page:
         browser.close_page(desktop_page["page"])
     run.check("a phone held upright shows the whole board; a tap starts a level", phone_portrait)
