@@ -104,17 +104,16 @@ def start_level(page, press):
 
 def check_board_shown(page, state, shot_path):
     """The board and every tile lie inside the frame, and the screenshot shows tiles there."""
+    page.screenshot(shot_path)  # first, so that a failure can be looked at
     fw, fh = state["frame"]
     tray, tiles = state["tray"], state["tileBox"]
     assert tray, "no board on screen: %s" % state
     assert tray[0] >= -1 and tray[1] >= -1 and tray[2] <= fw + 1 and tray[3] <= fh + 1, \
         "the board %s reaches outside the %gx%g frame" % (tray, fw, fh)
     if not tiles:
-        page.screenshot(shot_path)
         return
     assert tray[0] - 1 <= tiles[0] and tiles[2] <= tray[2] + 1 and tray[1] - 1 <= tiles[1] and tiles[3] <= tray[3] + 1, \
         "tiles %s outside the board %s" % (tiles, tray)
-    page.screenshot(shot_path)
     # Checked on a screenshot in CSS pixels (reading the full device-pixel one takes long in Python).
     css_w = page.evaluate("window.innerWidth")
     css_h = page.evaluate("window.innerHeight")
