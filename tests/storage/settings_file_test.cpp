@@ -75,13 +75,9 @@ TEST(Settings, AValueOfTheWrongKindFallsBackAloneAndIsWrittenBackUnchanged) {
 }
 
 TEST(Settings, DamagedFilesAreCopiedAsideAndNoCopyReplacesAnEarlierOne) {
-    const char* damaged[] = {"{\"Sound\": fal",
-                             "",
-                             "  \n",
-                             "[1,2]",
-                             "\"text\"",
-                             "{\"a\": \"b\"} trailing",
-                             "{\"bad utf-8\": \"\xC3\x28\"}"};
+    const char* damaged[] = {
+        "{\"Sound\": fal",        "", "  \n", "[1,2]", "\"text\"", "{\"a\": \"b\"} trailing",
+        "{\"Best\": \"\xC3\x28\""};
     TempDir d;
     const std::string file = d.file("settings.json");
     std::vector<std::string> copies;
@@ -109,6 +105,26 @@ TEST(Settings, DamagedFilesAreCopiedAsideAndNoCopyReplacesAnEarlierOne) {
     // Every earlier copy still holds what it held.
     for (size_t i = 0; i < copies.size(); ++i)
         EXPECT_EQ(readBytes(d.file(copies[i])), damaged[i]) << copies[i];
+}
+
+TEST(Settings, ABytePastUtf8CostsOnlyTheValueItIsInAndTheFileIsCopiedFirst) {
+    TempDir d;
+    const std::string text = "{\"Best\": \"" + kBest +
+                             "\", \"Name\": \"a\xFF"
+                             "b\", \"Sound\": false}";
+    const std::string file = d.write("settings.json", text);
+    LogCapture log;
+    Settings s(file);
+    EXPECT_EQ(s.getString("Best", ""), kBest);
+    EXPECT_FALSE(s.getBool("Sound", true));
+    EXPECT_EQ(s.getString("Name", ""), "a\xEF\xBF\xBD"
+                                       "b");
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::vector<std::string> copies = d.namesStartingWith("settings.json.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readBytes(d.file(copies[0])), text);
+    s.setBool("Sound", true);
+    EXPECT_EQ(Settings(file).getString("Best", ""), kBest);
 }
 
 TEST(Settings, WhenNoCopyOfADamagedFileCanBeMadeItIsLeftAloneAndNothingIsSaved) {
