@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,15 @@ void flushFolder(const std::string& folder) {
 
 const std::string kTemporaryMark = ".tmp-";
 
+// A counter from a random start: a name that an earlier process with the same id left behind is not
+// tried again and again (where process ids repeat, as in a browser, every run has the same one).
+std::string uniqueSuffix() {
+    static std::atomic<unsigned long long> counter{std::mt19937_64{std::random_device{}()}()};
+    char text[20];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(counter++));
+    return text;
+}
+
 } // namespace
 
 SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
@@ -154,13 +165,12 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
 }
 
 bool replaceFile(const std::string& path, const std::string& data, std::string& error) {
-    static std::atomic<unsigned> counter{0};
     const std::string target = writeTarget(path);
     const std::string stem = target + kTemporaryMark + std::to_string(::getpid()) + "-";
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = stem + std::to_string(counter++);
+        temporary = stem + uniqueSuffix();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -221,8 +231,10 @@ void removeStaleTemporaries(const std::string& path) {
         char* end = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (pid <= 0 || *end != '-') continue;
-        // Only a writer that is gone: a live one may be about to rename its temporary.
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        // Only a writer that is gone, or this process, whose writes all end before they return: a live
+        // one may be about to rename its temporary.
+        const bool ours = pid == ::getpid();
+        if (ours || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
             ::unlink((folder + "/" + name).c_str());
     }
     ::closedir(dir);

@@ -164,3 +164,23 @@ TEST(DataFolder, ASettingsFileThatMustNotBeReadDoesNotHangAndIsSaidOnceInTheWind
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataFolder, AWriteThatFailsMidGameIsSaidOnceAndTheGameGoesOn) {
+    const std::string limit = "/usr/bin/prlimit";
+    if (!fs::exists(limit)) GTEST_SKIP() << "no " << limit;
+    TempDir d;
+    // Files may not grow past 50 bytes: every store of the settings fails, the analytics log too.
+    ChildProcess child(limit,
+                       {"--fsize=50", kProgram, "--headless", "--autoplay", "--no-ads", "--verbose",
+                        "--frames", "900", "--seed", "5", "--data-dir", d.path.string()},
+                       headlessEnv());
+    EXPECT_EQ(child.finish(), 0) << "not ended by the limit";
+    EXPECT_EQ(linesWith(child.err(), "vorrel: cannot save " + d.file("settings.json")).size(), 1u)
+        << child.err();
+    EXPECT_EQ(linesWith(child.err(), "notice: Scores and settings are not being saved").size(), 1u);
+    EXPECT_FALSE(linesWith(child.err(), "autoplay: take").empty()) << "the game went on";
+}
+
+} // namespace

@@ -269,13 +269,15 @@ TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
     EXPECT_EQ(Settings(d.file("elsewhere/new.json")).getString("k", ""), "v");
 }
 
-TEST(Settings, TemporariesOfWritersThatAreGoneAreRemovedAndLiveOnesKept) {
+TEST(Settings, TemporariesOfWritersThatAreGoneOrOursAreRemovedAndLiveOnesKept) {
     TempDir d;
     const pid_t gone = ::fork();
     if (gone == 0) std::_Exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::string stale = "settings.json.tmp-" + std::to_string(gone) + "-0";
-    const std::string live = "settings.json.tmp-" + std::to_string(::getpid()) + "-999";
+    const std::string ours = "settings.json.tmp-" + std::to_string(::getpid()) + "-9";
+    const std::string live = "settings.json.tmp-" + std::to_string(::getppid()) + "-9";
+    d.write(ours, "{");
     d.write(stale, "{");
     d.write(live, "{");
     d.write("settings.json.tmp-notapid", "{");
