@@ -17,12 +17,6 @@
 #include <string>
 #include <thread>
 
-// The Java VM lives until the process ends and keeps its own allocations: not ours to free.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
-           "so\n";
-}
-
 namespace {
 
 // What the VM prints (its -Xcheck:jni warnings among it).
@@ -233,6 +227,18 @@ std::vector<std::string> takeStrings(const char* cls, const char* method) {
     return takeTexts(cls, method, modifiedUtf8Of);
 }
 std::vector<std::string> journal() { return takeStrings(Native::AppActivityClassName, "takeJournal"); }
+// The VM outlives the tests: each starts with our host class as it was loaded.
+void resetHostClass() {
+    JNIEnv* env = realEnv();
+    jclass c = env->FindClass(Native::AppActivityClassName);
+    env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "resetState", "()V"));
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        env->ExceptionClear();
+        ADD_FAILURE() << "resetState threw";
+    }
+    env->DeleteLocalRef(c);
+}
 std::vector<std::string> bridgeMessages() { return takeStrings(bridge::kReceiverClass, "takeMessages"); }
 
 jobject systemClassLoader(JNIEnv* env, const char* getter) {
@@ -251,10 +257,7 @@ protected:
         auto jni = std::make_unique<host::JniHost>(countingVmFor(sharedVm()));
         jniHost = jni.get();
         host::install(std::move(jni));
-        // The Java side keeps its state for the process: every test starts from the same one.
-        jniHost->callStatic({Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"},
-                            {std::string("1.0.0")});
-        journal();
+        resetHostClass();
         bridgeMessages();
         counts = {};
     }
@@ -424,6 +427,21 @@ TEST(JniAttach, AThreadThatIsNotAttachedGetsAttached) {
     ASSERT_TRUE(result);
     EXPECT_EQ(std::get<bool>(*result), false);
     EXPECT_FALSE(pending);
+}
+
+#else
+
+#include <gtest/gtest.h>
+
+// Built without the Java VM: the tests above are missing from this program, and it says why.
+TEST(JniTest, NeedsAJdk) {
+#if !defined(VORREL_HAVE_JNI)
+    GTEST_SKIP() << "no JDK was found when the build was configured: install default-jdk-headless (or set "
+                    "JAVA_HOME) and configure again to run the JNI tests";
+#else
+    GTEST_SKIP() << "the JDK found when the build was configured has no javac to compile our Java host "
+                    "classes: install default-jdk-headless and configure again to run the JNI tests";
+#endif
 }
 
 #endif

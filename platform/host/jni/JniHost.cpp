@@ -138,8 +138,8 @@ std::optional<HostValue> JniHost::callStatic(const MethodKey& method, const std:
             jargs[i].z = *b ? JNI_TRUE : JNI_FALSE;
         } else {
             jstring text = refs.keep(newJavaString(e, std::get<std::string>(args[i])));
-            const bool threw = clearPendingException(e);
-            if (!text || threw) return std::nullopt;
+            const bool textThrew = clearPendingException(e);
+            if (!text || textThrew) return std::nullopt;
             jargs[i].l = text;
         }
     }
