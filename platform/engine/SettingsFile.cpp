@@ -1,6 +1,7 @@
 // Careful reading and atomic writing of the settings file.
 #include "SettingsFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -138,27 +139,21 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
         result = refused("is not a regular file (it changed while being opened)");
     } else {
         result.outcome = SettingsFileRead::Outcome::Read;
-        // One byte past the limit tells a file that grew meanwhile.
-        std::string text(limit + 1, '\0');
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        result.text.reserve(static_cast<size_t>(st.st_size));
+        // Reading stops one byte past the limit: enough to tell a file that grew meanwhile.
+        char chunk[4096];
+        while (result.text.size() <= limit) {
+            const size_t want = std::min(sizeof chunk, limit + 1 - result.text.size());
+            const ssize_t n = ::read(fd, chunk, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 result = refused("cannot be read (" + errorText(errno) + ")");
                 break;
             }
             if (n == 0) break;
-            got += static_cast<size_t>(n);
+            result.text.append(chunk, static_cast<size_t>(n));
         }
-        if (result.outcome == SettingsFileRead::Outcome::Read) {
-            if (got > limit) {
-                result = tooLarge(-1, limit);
-            } else {
-                text.resize(got);
-                result.text = std::move(text);
-            }
-        }
+        if (result.text.size() > limit) result = tooLarge(-1, limit);
     }
     ::close(fd);
     return result;

@@ -241,6 +241,10 @@ TEST(SettingsFile, ReadsUpToTheLimitAndNoFurther) {
     EXPECT_EQ(over.outcome, SettingsFileRead::Outcome::Refused);
     EXPECT_EQ(over.reason, "is larger than 9 bytes (10 bytes)");
     EXPECT_EQ(readSettingsFile(d.file("none")).outcome, SettingsFileRead::Outcome::Missing);
+    // A file that says it is empty and then holds more (as /proc files do) is still cut at the limit.
+    const SettingsFileRead grown = readSettingsFile("/proc/self/status", 100);
+    EXPECT_EQ(grown.outcome, SettingsFileRead::Outcome::Refused);
+    EXPECT_EQ(grown.reason, "is larger than 100 bytes (it grew while being read)");
 }
 
 TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
