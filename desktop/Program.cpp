@@ -118,6 +118,7 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
+        playerOptions.input = options.autoplayInput;
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
@@ -130,14 +131,6 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
-    });
-    stage.setKeyHook([&stage](engine::KeyCode key) {
-        if (key == engine::KeyCode::F11) {
-            stage.backend().toggleFullscreen();
-            return true;
-        }
-        // As on a phone, the back key first closes an ad that covers the game.
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
     });
 
     stage.runLoop();

@@ -1,6 +1,7 @@
 // Launch sequence: view, design resolution by aspect ratio, search paths, seed, ads, frame rate, splash.
 #include "app/AppShell.h"
 
+#include "app/AppKeys.h"
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
@@ -54,6 +55,7 @@ bool AppShell::launch() {
     stage.backend().keepScreenOn(true);
     stage.setAnimationInterval(kFrameInterval);
 
+    stage.setKeyHook(appKeyHook);
     stage.runWithScene(ScreenSflash::scene());
     return true;
 }

@@ -127,6 +127,26 @@ bool AdsPlugin::closeOnBackKey() {
     return true;
 }
 
+bool AdsPlugin::takeKey(engine::KeyCode key, engine::KeyPhase phase) {
+    const size_t bit = static_cast<size_t>(key) % keysPressedOnAd_.size();
+    if (phase != engine::KeyPhase::Released) {
+        if (!placeholder_) return false;
+        keysPressedOnAd_.set(bit);
+        return true;
+    }
+    const bool pressedOnAd = keysPressedOnAd_.test(bit);
+    keysPressedOnAd_.reset(bit);
+    if (!placeholder_) return pressedOnAd;
+    const bool closes =
+        key == engine::KeyCode::Back || key == engine::KeyCode::Enter || key == engine::KeyCode::Space;
+    if (key == engine::KeyCode::Back || (closes && pressedOnAd)) {
+        close();
+        return true;
+    }
+    // Enter or Space held since before the ad: its release ends the press the game began.
+    return !closes;
+}
+
 void AdsPlugin::visit() {
     if (!placeholder_) return;
     // Nothing is opened: the desktop build never goes to the network.
@@ -173,6 +193,7 @@ void AdsPlugin::reset() {
     units_.clear();
     reports_.clear();
     shownFor_ = 0;
+    keysPressedOnAd_.reset();
 }
 
 } // namespace ads

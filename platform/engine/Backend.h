@@ -23,7 +23,10 @@ struct BackendOptions {
     BackendKind kind = BackendKind::Headless;
     Size frameSize{1365, 768};
     bool fullscreen = false;
+    // A window only: shrink the frame, keeping its shape, to fit the display's usable area.
+    bool fitToDisplay = false;
     std::string title = "Vorrel";
+    std::string iconFile; // a window only: the picture the desktop shows for it (PNG path)
 };
 
 // What the backend reports from the platform's event queue.
@@ -31,7 +34,10 @@ class BackendEvents {
 public:
     virtual ~BackendEvents() = default;
     virtual void onTouch(TouchPhase phase, Vec2 framePixel) = 0;
+    virtual void onKeyPressed(KeyCode key, KeyRepeat repeat) = 0;
     virtual void onKeyReleased(KeyCode key) = 0;
+    // The mouse moved with no button held (it only hides the keyboard's focus frame).
+    virtual void onPointerMoved() = 0;
     virtual void onQuitRequested() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;

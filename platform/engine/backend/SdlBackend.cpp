@@ -14,8 +14,20 @@ namespace engine {
 
 namespace {
 
-KeyCode keyFrom(SDL_Keycode k) {
+KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
     switch (k) {
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_TAB:
+        return (modifiers & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+    case SDLK_p:
+        return KeyCode::P;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return KeyCode::Back;
@@ -212,7 +224,10 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            if (mouseDown_)
+                sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            else
+                sink.onPointerMoved();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -220,8 +235,12 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 sink.onTouch(TouchPhase::Ended, {float(e.button.x), float(e.button.y)});
             }
             break;
+        case SDL_KEYDOWN:
+            sink.onKeyPressed(keyFrom(e.key.keysym.sym, e.key.keysym.mod),
+                              e.key.repeat ? KeyRepeat::Repeat : KeyRepeat::First);
+            break;
         case SDL_KEYUP:
-            sink.onKeyReleased(keyFrom(e.key.keysym.sym));
+            sink.onKeyReleased(keyFrom(e.key.keysym.sym, e.key.keysym.mod));
             break;
         default:
             break;
