@@ -134,6 +134,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     });
 
     stage.runLoop();
+    engine::log("input: %llu touches from the pointer, %llu from keys",
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
 
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -121,12 +121,6 @@ void AdsPlugin::close() {
     if (listener_) listener_->onAdDismissed(unit);
 }
 
-bool AdsPlugin::closeOnBackKey() {
-    if (!placeholder_) return false;
-    close();
-    return true;
-}
-
 bool AdsPlugin::takeKey(engine::KeyCode key, engine::KeyPhase phase) {
     const size_t bit = static_cast<size_t>(key) % keysPressedOnAd_.size();
     if (phase != engine::KeyPhase::Released) {
