@@ -2,7 +2,8 @@
 // press it, that a key press is the tap it stands for, and that the keys log no back press.
 #include "ScreenFixture.h"
 
-#include "data/DataGlobal.h"
+#include "FreshStart.h"
+
 #include "screen/KeyboardFocus.h"
 
 #include <engine/FocusFrame.h>
@@ -25,13 +26,7 @@ protected:
     // start the game again).
     void start() {
         driver_.reset();
-        if (MainGameScreen::s_Instance) MainGameScreen::s_Instance->destroy();
-        DataGlobal* data = DataGlobal::getInstance();
-        data->setIsFistTime(true);
-        data->setCurScore(0);
-        data->setMoveReset(0);
-        data->setCountNew(0);
-        data->setModeGame(Classic);
+        resetForFreshStart();
         ScreenTest::start();
     }
     KeyboardFocus& focus() {
