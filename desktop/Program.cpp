@@ -94,6 +94,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         options.headless ? engine::BackendKind::Headless : engine::BackendKind::Window;
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
+    stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;

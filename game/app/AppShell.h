@@ -10,6 +10,9 @@ public:
     void enterBackground() override;
     void enterForeground() override;
     engine::ContextAttributes contextAttributes() const override;
+    // Full screen asked for before the first frame (F11 while the game starts): the display's size
+    // becomes the frame and chooses the band, and the splash starts again in that layout.
+    static void adoptDisplayFrame();
 
     static constexpr const char* kWindowTitle = "Vorrel";
     // The single-precision value nearest 1/60 s.

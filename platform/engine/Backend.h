@@ -63,6 +63,11 @@ public:
     virtual void present() = 0;
     virtual Size framePixels() const = 0;
     virtual void toggleFullscreen() = 0;
+    virtual bool isFullscreen() const { return false; }
+    // The size of the display the window is on, in pixels; empty when there is no display.
+    virtual Size displaySize() const { return {}; }
+    // Draws frames of this size from now on (the window letterboxes them).
+    virtual void setFrameSize(Size size) { (void)size; }
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
     // Reads the RGBA of one frame pixel of the last finished frame (tests). A window keeps its
     // frames for reading only once asked: there, frames presented after the first call.
