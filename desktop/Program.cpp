@@ -120,6 +120,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         options.headless ? engine::BackendKind::Headless : engine::BackendKind::Window;
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
+    stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;
@@ -157,6 +159,7 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
+        playerOptions.input = options.autoplayInput;
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
@@ -170,16 +173,11 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
     });
-    stage.setKeyHook([&stage](engine::KeyCode key) {
-        if (key == engine::KeyCode::F11) {
-            stage.backend().toggleFullscreen();
-            return true;
-        }
-        // As on a phone, the back key first closes an ad that covers the game.
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
-    });
 
     stage.runLoop();
+    engine::log("input: %llu touches from the pointer, %llu from keys",
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
 
     int status = 0;
     if (!options.screenshot.empty()) {
