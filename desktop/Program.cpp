@@ -144,6 +144,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         options.headless ? engine::BackendKind::Headless : engine::BackendKind::Window;
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
+    stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;
@@ -155,9 +157,20 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     std::set_terminate(endOnUncaughtError);
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
     g_app = std::make_unique<AppShell>();
+    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) {
+    const bool started = stage.start(*g_app, stageOptions);
+    const ResourceReport& resourceReport = g_app->resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+        stage.shutdown();
+        return fail("the game's files are damaged or incomplete (in " + resources + ")");
+    }
+    if (!started) {
         const std::string why = stage.error();
         if (why.rfind("no display", 0) == 0)
             return fail(why + "; run with --headless to play without a window");
@@ -171,6 +184,7 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
+        playerOptions.input = options.autoplayInput;
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
@@ -186,16 +200,11 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
     });
-    stage.setKeyHook([&stage](engine::KeyCode key) {
-        if (key == engine::KeyCode::F11) {
-            stage.backend().toggleFullscreen();
-            return true;
-        }
-        // As on a phone, the back key first closes an ad that covers the game.
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
-    });
 
     stage.runLoop();
+    engine::log("input: %llu touches from the pointer, %llu from keys",
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
 
     int status = 0;
     if (!options.screenshot.empty()) {
@@ -204,6 +213,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
             status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
         }
     }
+    if (autoPlayer && autoPlayer->failed())
+        status = fail("the built-in player could not play: the board was dealt without tiles");
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
     autoPlayer.reset();

@@ -54,6 +54,11 @@ void Settings::load() {
 
 void Settings::save() {
     if (path_.empty() || !notSaving_.empty()) return;
+    writeFile();
+    if (written_) written_(lastError_);
+}
+
+void Settings::writeFile() {
     std::string error;
     if (replaceFile(path_, settingsText(content_), error)) {
         lastError_.clear();

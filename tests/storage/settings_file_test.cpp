@@ -305,3 +305,24 @@ TEST(Settings, AWriteThatFailsIsSaidOnceAndTheValuesStayInMemory) {
 }
 
 } // namespace
+
+TEST(Settings, TheWriteHookHearsOfEveryWriteAndItsError) {
+    TempDir d;
+    std::vector<std::string> heard;
+    Settings stored(d.file("settings.json"));
+    stored.setWriteHook(
+        [&](const std::string& error) { heard.push_back(error.empty() ? "stored" : "failed"); });
+    stored.setBool("Sound", false);
+    stored.setString("Level", "3");
+    EXPECT_EQ(heard, (std::vector<std::string>{"stored", "stored"}));
+    // The hook sees the file as written: what a copy to other storage takes.
+    EXPECT_EQ(Settings(d.file("settings.json")).getString("Level", ""), "3");
+
+    heard.clear();
+    LogCapture log;
+    Settings unwritable("/nonexistent-folder/settings.json");
+    unwritable.setWriteHook([&](const std::string& error) { heard.push_back(error); });
+    unwritable.setBool("Sound", false);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("/nonexistent-folder/settings.json"), std::string::npos) << heard[0];
+}
