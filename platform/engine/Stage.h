@@ -89,8 +89,8 @@ public:
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Sees each key the backend reports before the scene does; returning true keeps it from the scene
-    // (the desktop program's F11).
-    void setKeyHook(std::function<bool(KeyCode)> hook) { keyHook_ = std::move(hook); }
+    // (full screen, an ad that covers the game).
+    void setKeyHook(std::function<bool(KeyCode, KeyPhase)> hook) { keyHook_ = std::move(hook); }
 
     // ---- services
     View* view() const { return view_.get(); }
@@ -107,13 +107,21 @@ public:
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
     // ---- input, in design coordinates (also used by the test driver and autoplay)
-    void dispatchTouch(TouchPhase phase, Vec2 designPoint);
+    void dispatchTouch(TouchPhase phase, Vec2 designPoint, TouchSource source = TouchSource::Pointer);
+    // True when a node used the key.
+    bool dispatchKeyPressed(KeyCode key, KeyRepeat repeat);
     void dispatchKeyReleased(KeyCode key);
     bool touchActive() const { return !claimed_.empty(); }
+    // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
+    bool pointerInUse() const { return pointerInUse_; }
+    // Touches begun since start, by where they came from (the keyboard presses through touches too).
+    uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
 
-    // BackendEvents
+    // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
+    void onKeyPressed(KeyCode key, KeyRepeat repeat) override;
     void onKeyReleased(KeyCode key) override;
+    void onPointerMoved() override { pointerInUse_ = true; }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -123,6 +131,7 @@ private:
     ~Stage() override;
     void tick(float dt);
     void draw();
+    void drawBars(Renderer& r);
     void finishTransition();
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
@@ -149,7 +158,9 @@ private:
     FrameStats stats_;
     bool started_ = false;
     std::function<void()> frameHook_;
-    std::function<bool(KeyCode)> keyHook_;
+    std::function<bool(KeyCode, KeyPhase)> keyHook_;
+    bool pointerInUse_ = false;
+    uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<RefPtr<TouchListener>> claimed_;
