@@ -337,8 +337,13 @@ def checks(run, server, browser):
         page.pump(0.5)
         errors = errors_of(page)
         assert any("stored data" in e for e in errors), "no console error about the storage: %s" % errors
-        state = start_level(page, click)
-        assert state["playing"]
+        # This time from the keyboard alone: the focus starts on CLASSIC, then on PLAY.
+        wait_state(page, lambda s: s["firstTime"], 30, "the mode choice")
+        page.key("Enter", "Enter", 13)
+        wait_state(page, lambda s: s["ready"], 15, "the ready screen after Enter", click)
+        page.key("Enter", "Enter", 13)
+        state = wait_state(page, lambda s: s["playing"], 10, "play after a second Enter", click)
+        assert state["tiles"] == 112, state
         browser.close_page(page)
 
     run.check("sizes within the budget", sizes)
@@ -355,7 +360,7 @@ def checks(run, server, browser):
     run.check("a phone held upright shows the whole board; a tap starts a level", phone_portrait)
     run.check("autoplay Classic seed 1 ends as on the desktop", autoplay_matches_desktop)
     run.check("a reload keeps the best score", reload_keeps_best)
-    run.check("a browser without storage says so and still plays", storage_failure_reported)
+    run.check("a browser without storage says so, and the keyboard starts a level", storage_failure_reported)
 
 
 if __name__ == "__main__":
