@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ostream>
 
 namespace golden {
 
@@ -65,6 +66,11 @@ inline constexpr GoldenBoard kBoards[] = {
                  "07 12 14 27 35 35 36 31 03 06 06 17 22 24"}},
 };
 // clang-format on
+
+// So that test names and failures say which board.
+inline void PrintTo(const GoldenBoard& g, std::ostream* os) {
+    *os << "seed " << g.seed << ", " << g.kinds << " kinds";
+}
 
 // The kind at (x, y) of a golden board, for x in 1..14 and y in 1..8.
 inline int kindAt(const GoldenBoard& g, int x, int y) {
