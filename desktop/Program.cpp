@@ -10,6 +10,7 @@
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
+#include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 
@@ -17,22 +18,61 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 namespace {
 
+constexpr const char* kNoticeFont = "Commons/myFontBlack.ttf";
+
 std::atomic<bool> g_quitSignal{false};
 
 extern "C" void onQuitSignal(int) { g_quitSignal = true; }
 
-// Ctrl-C and a polite kill close the game the way the window's close button does.
+// Ctrl-C, Ctrl-\, a polite kill and the terminal closing end the game the way the window's close
+// button does, so the best score is stored. A signal the program was started with ignored (nohup)
+// stays ignored; a second one of the same kind acts as it would without the game's handler.
 void installQuitSignals() {
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+    // Past a file size limit a write fails, which the settings store reports, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The player hears it once in the window as well as on stderr.
+void noticeWhenNothingIsSaved(engine::Stage& stage) {
+    const std::string& why = stage.settings().notSavingReason();
+    if (why.empty()) return;
+    engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
+}
+
+// A disk that fails later (full, gone, read-only): said once in the window; stderr has it already.
+void noticeWhenAWriteFails(engine::Stage& stage, bool& shown) {
+    const std::string& error = stage.settings().lastError();
+    if (shown || error.empty()) return;
+    shown = true;
+    engine::showNotice("Scores and settings are not being saved:\n" + error, kNoticeFont);
+}
+
+// An error nothing catches ends the game as Quit does, so the level is reset as after any other end.
+[[noreturn]] void endOnUncaughtError() {
+    std::string what = "an unknown error";
+    try {
+        if (std::exception_ptr error = std::current_exception()) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "vorrel: stopped by an error: %s\n", what.c_str());
+    engine::Stage::get().endAfterError(EXIT_FAILURE);
 }
 
 bool envSet(const char* name) {
@@ -83,6 +123,16 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
     std::string error;
     if (!ensureDataDir(dataDir, error)) return fail(error);
+    DataFolderLock lock;
+    switch (lock.acquire(dataDir, error)) {
+    case DataFolderLock::Result::Held:
+        break;
+    case DataFolderLock::Result::Busy:
+        return fail("another vorrel is already using the data folder " + dataDir);
+    case DataFolderLock::Result::Unlockable:
+        std::fprintf(stderr, "vorrel: %s; going on without it\n", error.c_str());
+        break;
+    }
 
     if (options.seed) setFixedRandomSeed(*options.seed);
     host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
@@ -94,6 +144,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         options.headless ? engine::BackendKind::Headless : engine::BackendKind::Window;
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
+    stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;
@@ -102,45 +154,57 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.paceFrames = !options.headless;
 
     installQuitSignals();
+    std::set_terminate(endOnUncaughtError);
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
     g_app = std::make_unique<AppShell>();
+    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) {
+    const bool started = stage.start(*g_app, stageOptions);
+    const ResourceReport& resourceReport = g_app->resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+        stage.shutdown();
+        return fail("the game's files are damaged or incomplete (in " + resources + ")");
+    }
+    if (!started) {
         const std::string why = stage.error();
         if (why.rfind("no display", 0) == 0)
             return fail(why + "; run with --headless to play without a window");
         return fail("cannot start the game: " + why);
     }
 
+    noticeWhenNothingIsSaved(stage);
+
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     if (options.autoplay) {
         player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
+        playerOptions.input = options.autoplayInput;
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
 
-    stage.setFrameHook([&stage, &options, &autoPlayer] {
+    bool writeFailureShown = false;
+    stage.setFrameHook([&stage, &options, &autoPlayer, &writeFailureShown] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
+        noticeWhenAWriteFails(stage, writeFailureShown);
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
     });
-    stage.setKeyHook([&stage](engine::KeyCode key) {
-        if (key == engine::KeyCode::F11) {
-            stage.backend().toggleFullscreen();
-            return true;
-        }
-        // As on a phone, the back key first closes an ad that covers the game.
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
-    });
 
     stage.runLoop();
+    engine::log("input: %llu touches from the pointer, %llu from keys",
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
 
     int status = 0;
     if (!options.screenshot.empty()) {
@@ -149,6 +213,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
             status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
         }
     }
+    if (autoPlayer && autoPlayer->failed())
+        status = fail("the built-in player could not play: the board was dealt without tiles");
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
     autoPlayer.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MoveChooser.h"
+#include "PlayerInput.h"
 
 #include "data/GameMode.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ namespace player {
 
 // One finished game, as printed.
 struct GameSummary {
-    std::string result; // "completed" or "lost"
+    std::string result; // "completed", "lost", or "failed" (the game could not be played)
+    std::string reason; // why it failed
     GameMode mode = Classic;
     int levelsCleared = 0;
     int score = 0;
@@ -44,27 +47,31 @@ public:
         GameMode mode = Classic; // picked on the first screen
         int games = 1;           // the stage is ended after this many games
         Pace pace = Pace::Fast;
+        InputKind input = InputKind::Mouse; // keyboard: no tap at all, only the keys of keyboard play
         FILE* out = stdout;
     };
 
     explicit AutoPlayer(Options options);
+    ~AutoPlayer();
     // Called at the start of every frame, before the frame's events.
     void onFrame();
     int gamesEnded() const { return gamesEnded_; }
+    // A game could not be played (a board dealt without tiles): the stage was ended.
+    bool failed() const { return failed_; }
 
 private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
     const PlannedMove* nextPlannedMove(MainGameScreen& screen);
     void startGame();
-    void endGame(MainGameScreen& screen, const char* result);
+    void endGame(MainGameScreen& screen, const char* result, std::string reason = {});
     bool looked(const void* what);
-    void press(engine::Node* button);
-    bool tapNode(engine::Node* node);
-    void tapCell(MainGameScreen& screen, BoardPos cell);
+    void press(MainGameScreen& screen, engine::Node* button);
     void wait(double seconds);
 
     Options options_;
+    std::unique_ptr<PlayerInput> input_;
+    double keyGap_ = 0;               // between two keys at a watchable pace
     double resumeAt_ = 0;             // game time before which the player only waits
     double tapGap_ = 0;               // between two taps of play
     double buttonGap_ = 0;            // before pressing a button of a popup that just appeared
@@ -75,6 +82,7 @@ private:
     uint64_t gameStartFrame_ = 0;
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;
+    bool failed_ = false;
     std::vector<PlannedMove> plan_;
     size_t planStep_ = 0;
     BoardMatrix plannedFor_; // the board the plan was made for

@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -103,6 +104,19 @@ void JNICALL countReleaseStringUTFChars(JNIEnv* e, jstring s, const char* chars)
     ++counts.charsReleased;
     realTable->ReleaseStringUTFChars(real(e), s, chars);
 }
+jstring JNICALL countNewString(JNIEnv* e, const jchar* units, jsize length) {
+    return made(realTable->NewString(real(e), units, length));
+}
+const jchar* JNICALL countGetStringChars(JNIEnv* e, jstring s, jboolean* copy) {
+    const jchar* chars = realTable->GetStringChars(real(e), s, copy);
+    if (chars) ++counts.charsTaken;
+    return chars;
+}
+void JNICALL countReleaseStringChars(JNIEnv* e, jstring s, const jchar* chars) {
+    ++counts.charsReleased;
+    realTable->ReleaseStringChars(real(e), s, chars);
+}
+jsize JNICALL fwdGetStringLength(JNIEnv* e, jstring s) { return realTable->GetStringLength(real(e), s); }
 
 // Plain forwarding for the rest of what JniHost may use.
 jboolean JNICALL fwdExceptionCheck(JNIEnv* e) { return realTable->ExceptionCheck(real(e)); }
@@ -149,6 +163,10 @@ JavaVM* countingVmFor(JavaVM* vm) {
     countingTable.DeleteLocalRef = countDeleteLocalRef;
     countingTable.GetStringUTFChars = countGetStringUTFChars;
     countingTable.ReleaseStringUTFChars = countReleaseStringUTFChars;
+    countingTable.NewString = countNewString;
+    countingTable.GetStringChars = countGetStringChars;
+    countingTable.ReleaseStringChars = countReleaseStringChars;
+    countingTable.GetStringLength = fwdGetStringLength;
     countingTable.ExceptionCheck = fwdExceptionCheck;
     countingTable.ExceptionClear = fwdExceptionClear;
     countingTable.GetStaticMethodID = fwdGetStaticMethodID;
@@ -167,7 +185,23 @@ JavaVM* countingVmFor(JavaVM* vm) {
 
 // ---- reading our Java classes' state with plain JNI
 
-std::vector<std::string> takeStrings(const char* cls, const char* method) {
+// JNI's modified UTF-8, as plain ASCII texts read the same in it.
+std::string modifiedUtf8Of(JNIEnv* env, jstring s) {
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    std::string text(chars);
+    env->ReleaseStringUTFChars(s, chars);
+    return text;
+}
+// The UTF-16 units Java holds, read without our conversions.
+std::u16string unitsOf(JNIEnv* env, jstring s) {
+    std::u16string units(static_cast<size_t>(env->GetStringLength(s)), u'\0');
+    env->GetStringRegion(s, 0, env->GetStringLength(s), reinterpret_cast<jchar*>(units.data()));
+    return units;
+}
+
+// The String[] a static method of ours returns.
+template <class Text>
+std::vector<Text> takeTexts(const char* cls, const char* method, Text (*read)(JNIEnv*, jstring)) {
     JNIEnv* env = realEnv();
     jclass c = env->FindClass(cls);
     jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
@@ -178,18 +212,19 @@ std::vector<std::string> takeStrings(const char* cls, const char* method) {
         ADD_FAILURE() << cls << "." << method << " threw";
         return {};
     }
-    std::vector<std::string> out;
+    std::vector<Text> out;
     for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
         auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
         if (env->ExceptionCheck()) env->ExceptionClear();
-        const char* chars = env->GetStringUTFChars(s, nullptr);
-        out.emplace_back(chars);
-        env->ReleaseStringUTFChars(s, chars);
+        out.push_back(read(env, s));
         env->DeleteLocalRef(s);
     }
     env->DeleteLocalRef(array);
     env->DeleteLocalRef(c);
     return out;
+}
+std::vector<std::string> takeStrings(const char* cls, const char* method) {
+    return takeTexts(cls, method, modifiedUtf8Of);
 }
 std::vector<std::string> journal() { return takeStrings(Native::AppActivityClassName, "takeJournal"); }
 // The VM outlives the tests: each starts with our host class as it was loaded.
@@ -264,6 +299,36 @@ TEST_F(JniTest, TheVersionTextComesBackUnchanged) {
             jniHost->callStatic({Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"},
                                 {std::string(version)}));
         EXPECT_EQ(Native::getVersionName(), version);
+    }
+}
+
+using namespace std::string_literals;
+
+// Text outside the basic plane, a NUL inside, and bytes that are not UTF-8, each way.
+TEST_F(JniTest, TextCrossesToJavaAndBackIntact) {
+    struct Case {
+        std::string sent;
+        std::u16string inJava;
+        std::string back; // what reading the Java string gives
+    };
+    const Case cases[] = {
+        {"Touch_\xF0\x9F\x98\x80", u"Touch_\U0001F600", "Touch_\xF0\x9F\x98\x80"},
+        {"a\0b"s, u"a\0b"s, "a\0b"s},
+        {"\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s, u"\U0001F3B2\0\u00E9\u20AC"s,
+         "\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s},
+        {"", u"", ""},
+        {"bad \xC3(", u"bad \uFFFD(", "bad \xEF\xBF\xBD("},
+    };
+    const host::MethodKey log{Native::AppActivityClassName, "LogEventFirebase", "(Ljava/lang/String;)V"};
+    const host::MethodKey setVersion{Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back);
+        ASSERT_TRUE(jniHost->callStatic(log, {c.sent}));
+        EXPECT_EQ(takeTexts(Native::AppActivityClassName, "takeJournal", unitsOf),
+                  std::vector<std::u16string>{u"LogEventFirebase " + c.inJava});
+        ASSERT_TRUE(jniHost->callStatic(setVersion, {c.sent}));
+        EXPECT_EQ(Native::getVersionName(), c.back) << "and back through GetStringChars";
+        journal();
     }
 }
 
