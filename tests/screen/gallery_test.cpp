@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
                                            Width{{1536, 768}, "w1536"}, Width{{1280, 1024}, "f1280x1024"},
                                            Width{{768, 1024}, "f768x1024"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace screentest

@@ -3,8 +3,6 @@
 // drawn, read back from a real headless frame. VORREL_SHOT_DIR keeps the PNG files.
 #include "ScreenFixture.h"
 
-#include "FreshStart.h"
-
 #include <engine/Stage.h>
 #include <engine/View.h>
 
@@ -26,7 +24,6 @@ protected:
 
 TEST_P(NarrowFrameTest, ShowsTheWholeBoardWithBarsAboveAndBelow) {
     const engine::Size frame = GetParam();
-    resetForFreshStart();
     StartOptions options;
     options.backend = engine::BackendKind::Headless;
     options.frame = frame;
@@ -80,9 +77,9 @@ TEST_P(NarrowFrameTest, ShowsTheWholeBoardWithBarsAboveAndBelow) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, NarrowFrameTest,
                          ::testing::Values(engine::Size{1280, 1024}, engine::Size{768, 1024}),
-                         [](const auto& info) {
-                             return std::to_string(int(info.param.width)) + "x" +
-                                    std::to_string(int(info.param.height));
+                         [](const auto& tested) {
+                             return std::to_string(int(tested.param.width)) + "x" +
+                                    std::to_string(int(tested.param.height));
                          });
 
 } // namespace
