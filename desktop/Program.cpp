@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ void installQuitSignals() {
         sigemptyset(&action.sa_mask);
         sigaction(sig, &action, nullptr);
     }
+    // Past a file size limit a write fails, which the settings store reports, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // The player hears it once in the window as well as on stderr.
@@ -49,6 +52,27 @@ void noticeWhenNothingIsSaved(engine::Stage& stage) {
     const std::string& why = stage.settings().notSavingReason();
     if (why.empty()) return;
     engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
+}
+
+// A disk that fails later (full, gone, read-only): said once in the window; stderr has it already.
+void noticeWhenAWriteFails(engine::Stage& stage, bool& shown) {
+    const std::string& error = stage.settings().lastError();
+    if (shown || error.empty()) return;
+    shown = true;
+    engine::showNotice("Scores and settings are not being saved:\n" + error, kNoticeFont);
+}
+
+// An error nothing catches ends the game as Quit does, so the level is reset as after any other end.
+[[noreturn]] void endOnUncaughtError() {
+    std::string what = "an unknown error";
+    try {
+        if (std::exception_ptr error = std::current_exception()) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "vorrel: stopped by an error: %s\n", what.c_str());
+    engine::Stage::get().endAfterError(EXIT_FAILURE);
 }
 
 bool envSet(const char* name) {
@@ -130,11 +154,23 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.paceFrames = !options.headless;
 
     installQuitSignals();
+    std::set_terminate(endOnUncaughtError);
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
     g_app = std::make_unique<AppShell>();
+    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) {
+    const bool started = stage.start(*g_app, stageOptions);
+    const ResourceReport& resourceReport = g_app->resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+        stage.shutdown();
+        return fail("the game's files are damaged or incomplete (in " + resources + ")");
+    }
+    if (!started) {
         const std::string why = stage.error();
         if (why.rfind("no display", 0) == 0)
             return fail(why + "; run with --headless to play without a window");
@@ -154,8 +190,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
 
-    stage.setFrameHook([&stage, &options, &autoPlayer] {
+    bool writeFailureShown = false;
+    stage.setFrameHook([&stage, &options, &autoPlayer, &writeFailureShown] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
+        noticeWhenAWriteFails(stage, writeFailureShown);
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         // --frames N: N frames are drawn, then the same end as quitting.
@@ -175,6 +213,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
             status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
         }
     }
+    if (autoPlayer && autoPlayer->failed())
+        status = fail("the built-in player could not play: the board was dealt without tiles");
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
     autoPlayer.reset();

@@ -63,6 +63,10 @@ bool AppShell::launch() {
     engine::Stage& stage = engine::Stage::get();
     if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
     chooseLayoutForFrame(stage);
+    if (checkResources_) {
+        resourceReport_ = checkGameResources();
+        if (!resourceReport_.ok()) return false;
+    }
 
     srand48(launchRandomSeed());
 

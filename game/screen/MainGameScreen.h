@@ -146,6 +146,8 @@ public:
     int moveReset = 0;
     bool isGameOver = false;
     bool isBoardCreated = false;
+    // Tiles the board was dealt with; 0 when the sheet lacked their pictures (nothing to play).
+    int dealtTiles = 0;
     bool isLevelComplete = false;
     bool isShowExit = false;
     bool isShowRate = false;

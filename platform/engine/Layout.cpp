@@ -264,7 +264,7 @@ LayoutResult parseLayout(const std::string& text, const std::string& fileName) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number too large for a double
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);

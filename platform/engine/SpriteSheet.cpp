@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,7 +38,7 @@ bool readNumbers(const char* text, int n, float* out) {
             errno = 0;
             char* end = nullptr;
             const float v = std::strtof(p, &end);
-            if (end == p || errno == ERANGE) return false;
+            if (end == p || errno == ERANGE || !std::isfinite(v)) return false;
             out[got++] = v;
             p = end;
         }

@@ -45,6 +45,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     files_.setRoot(options.resourceRoot);
     settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
                                              : std::make_unique<Settings>(options.settingsFile);
+    if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
     switch (options.audio) {
     case AudioKind::Device:
         audio_ = makeMixerAudio(files_);
@@ -82,7 +83,7 @@ int Stage::runLoop() {
     return 0;
 }
 
-void Stage::frame(float dt) {
+void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
     if (frameHook_) frameHook_();
     backend_->pollEvents(*this);
@@ -102,7 +103,7 @@ void Stage::frame(float dt) {
     }
     lastWall_ = now;
     tick(dt);
-    draw();
+    if (drawing == Draw::Present) draw();
     ++frames_;
     if (options_.paceFrames) {
         const double spent = backend_->seconds() - now;
@@ -135,8 +136,8 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
-        drawBars(r);
         if (overlay_) overlay_->visit(r, root);
+        drawBars(r);
         if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
     }
     backend_->present();

@@ -29,9 +29,11 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
-    bool fixedStep = true;    // each frame advances by the animation interval, not the wall clock
-    bool paceFrames = false;  // sleep to the animation interval (window play)
-    uint64_t maxFrames = 0;   // 0: no limit
+    // After every write of the settings file, with its error (empty when stored).
+    std::function<void(const std::string& error)> settingsWritten;
+    bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
+    bool paceFrames = false; // sleep to the animation interval (window play)
+    uint64_t maxFrames = 0;  // 0: no limit
 };
 
 class Stage : public BackendEvents {
@@ -46,7 +48,10 @@ public:
     // Runs frames until an end request (or maxFrames); then tears the scene down. Returns 0.
     int runLoop();
     // One frame: events, scheduler and actions, draw, present. dt < 0 uses the fixed step.
-    void frame(float dt = -1);
+    // Skip leaves out drawing and presenting: a front end that owes several game steps at one
+    // display frame draws only the last.
+    enum class Draw { Present, Skip };
+    void frame(float dt = -1, Draw draw = Draw::Present);
     // Tears down the running scene (leave hooks run) and closes the services.
     void shutdown();
     const std::string& error() const { return error_; }

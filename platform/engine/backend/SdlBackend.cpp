@@ -6,6 +6,10 @@
 
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -498,7 +502,13 @@ bool SdlBackend::openUrl(const std::string& url) {
         log("openUrl (headless, not opened): %s", url.c_str());
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab; the new page gets no handle on the game's.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     return SDL_OpenURL(url.c_str()) == 0;
+#endif
 }
 
 double SdlBackend::seconds() const {
@@ -507,7 +517,11 @@ double SdlBackend::seconds() const {
 }
 
 void SdlBackend::sleep(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s; // the browser paces frames; sleeping would only block its one thread
+#else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
 }
 
 } // namespace engine
