@@ -362,6 +362,20 @@ def checks(run, server, browser):
     run.check("a resized window keeps the picture whole and clickable", resize_keeps_picture_clickable)
     run.check("Rate opens the store page in a new tab", rate_opens_tab)
 
+    def failed_store_reported():
+        page = desktop_page["page"]
+        assert not errors_of(page), "console errors before: %s" % errors_of(page)
+        stored = page.evaluate("vorrelPage.stored")
+        # The browser's storage starts refusing (a full disk, a revoked permission).
+        page.evaluate("IDBDatabase.prototype.transaction = function () { throw new Error('QuotaExceededError'); }; 1")
+        click(page, inspect(page)["soundOn"])  # the sound setting is stored
+        page.wait_for("vorrelPage.storeFailures > 0", 10, "the failed store to be counted")
+        errors = errors_of(page)
+        assert any("could not be stored" in e and "QuotaExceededError" in e for e in errors), errors
+        assert page.evaluate("vorrelPage.stored") == stored
+
+    run.check("a store the browser refuses is reported in the console", failed_store_reported)
+
     if "page" in desktop_page:
         browser.close_page(desktop_page["page"])
     run.check("a phone held upright shows the whole board; a tap starts a level", phone_portrait)
