@@ -18,6 +18,13 @@ enum class KeyCode {
     F11,
     Enter,
     Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab, // Shift+Tab
+    P,
     Other,
 };
 

@@ -15,6 +15,8 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
+    // Nodes whose per-frame step is scheduled (running or not).
+    size_t scheduledUpdates() const;
 
 private:
     std::vector<RefPtr<Node>> nodes_;
