@@ -3,10 +3,13 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
+SOAK_PROGRAMS ?= 2
+SOAK_GAMES ?= 12
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test test-sanitize fuzz build deps assets bench clean
+.PHONY: play test test-sanitize sanitize-build fuzz soak build deps assets bench clean
 
 deps:
 	@scripts/install-deps
@@ -23,9 +26,11 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-test-sanitize: deps
+sanitize-build: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # libFuzzer needs clang; the build folder is its own. FUZZ_SECONDS per target, FUZZ_TARGETS to pick.
@@ -33,7 +38,11 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
 		-DCMAKE_CXX_COMPILER=clang++-14 -DVORREL_FUZZ=ON -DVORREL_TESTS=OFF -DVORREL_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The built-in player's long games under AddressSanitizer with leak detection (tests/soak/soak.py).
+soak: sanitize-build
+	tests/soak/soak.py $(SAN_BUILD)/vorrel --programs $(SOAK_PROGRAMS) --games $(SOAK_GAMES) --jobs $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_* $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done; true

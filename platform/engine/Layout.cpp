@@ -335,7 +335,17 @@ RefPtr<Node> loadLayoutOrDie(const std::string& name) {
     return r.root;
 }
 
+namespace {
+NodeLookupObserver& lookupObserver() {
+    static NodeLookupObserver observer;
+    return observer;
+}
+} // namespace
+
+void setNodeLookupObserver(NodeLookupObserver observer) { lookupObserver() = std::move(observer); }
+
 Node* requireNode(Node* root, const std::string& path, const char* where) {
+    if (root && lookupObserver()) lookupObserver()(root, path, where);
     if (!root) {
         reportError("%s: node \"%s\" is not of the kind the game expects", where, path.c_str());
         die();

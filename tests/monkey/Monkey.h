@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 namespace monkey {
@@ -26,6 +27,8 @@ struct MonkeyFigures {
     uint64_t frames = 0, actions = 0, buttonTaps = 0, anywhereTaps = 0, tileTaps = 0, pairs = 0, keys = 0,
              waits = 0, restarts = 0;
     std::map<std::string, uint64_t> framesOn; // frames seen on each screen
+    // Every node the game looked up, as "layout file: path from the layout's root".
+    std::set<std::string> lookups;
 };
 
 class Monkey {

@@ -7,6 +7,7 @@
 #include "screen/Tuvo.h"
 
 #include <ads/AdsPlugin.h>
+#include <engine/Layout.h>
 #include <engine/Stage.h>
 #include <engine/Ticker.h>
 #include <engine/Widgets.h>
@@ -86,13 +87,28 @@ bool shown(const engine::Node* n) { return n && n->isShownInTree(); }
 
 } // namespace
 
+// The path of `root` below the main layout's root (empty for a root of its own layout file).
+std::string pathInLayout(engine::Node* root, const char* where) {
+    MainGameScreen* s = MainGameScreen::s_Instance;
+    if (std::string(where) != "MainLayer.csb" || !s) return {};
+    std::string path;
+    for (engine::Node* n = root; n && n != s->rootNode; n = n->parent())
+        path = n->name() + (path.empty() ? "" : "/") + path;
+    return path;
+}
+
 Monkey::Monkey(MonkeyOptions options) : options_(options), rng_(options.seed) {
+    engine::setNodeLookupObserver([this](engine::Node* root, const std::string& path, const char* where) {
+        const std::string prefix = pathInLayout(root, where);
+        figures_.lookups.insert(std::string(where) + ": " + (prefix.empty() ? path : prefix + "/" + path));
+    });
     std::string pattern = (fs::temp_directory_path() / "vorrel-monkey-XXXXXX").string();
     if (::mkdtemp(pattern.data())) dataDir_ = pattern;
     startApp();
 }
 
 Monkey::~Monkey() {
+    engine::setNodeLookupObserver(nullptr);
     driver_.reset();
     std::error_code ec;
     if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);

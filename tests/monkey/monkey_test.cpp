@@ -2,6 +2,8 @@
 // VORREL_MONKEY_DRAW=1 (draw every frame on the headless backend instead of the null one).
 #include "Monkey.h"
 
+#include "app/ResourceCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +39,17 @@ TEST(Monkey, RandomPlayKeepsEveryInvariantOnEveryFrame) {
     // Even a short run gets past the splash into play and its popups.
     EXPECT_GT(f.framesOn.count("play"), 0u);
     EXPECT_GT(f.buttonTaps, 0u);
+
+    // The start-up check knows every node the game looked up (the main layout's under each band).
+    std::set<std::string> checked;
+    for (const LayoutNeeds& layout : gameLayouts()) {
+        const std::string file = layout.file.substr(layout.file.rfind('/') + 1);
+        for (const LayoutNeed& need : layout.nodes)
+            checked.insert(file + ": " + need.path);
+    }
+    for (const std::string& lookup : f.lookups)
+        EXPECT_TRUE(checked.count(lookup)) << "the start-up check does not look for " << lookup;
+    EXPECT_GT(f.lookups.size(), 30u);
 }
 
 } // namespace
