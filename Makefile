@@ -9,7 +9,7 @@ SOAK_GAMES ?= 12
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test test-sanitize sanitize-build fuzz soak build deps assets bench clean
+.PHONY: play test test-whole test-sanitize sanitize-build fuzz soak build deps assets bench format format-check clean
 
 deps:
 	@scripts/install-deps
@@ -26,12 +26,21 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Every test program as one process, then shuffled (ctest above runs one process per test).
+test-whole: build
+	scripts/run-test-programs $(BUILD)
+
+# Leak detection is on; the suppressions cover only what the GL driver and the Java VM keep.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1
+
 sanitize-build: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(SAN_ENV) scripts/run-test-programs $(SAN_BUILD)
 
 # libFuzzer needs clang; the build folder is its own. FUZZ_SECONDS per target, FUZZ_TARGETS to pick.
 fuzz: deps
@@ -50,6 +59,16 @@ bench: build
 assets:
 	@scripts/install-deps --assets
 	python3 tools/make_assets.py
+
+# The tree's C++ files in the repository's style (.clang-format).
+CXX_FILES = git ls-files -co --exclude-standard -- '*.cpp' '*.h'
+format:
+	@scripts/install-deps --format
+	$(CXX_FILES) | xargs clang-format -i
+
+format-check:
+	@scripts/install-deps --format
+	$(CXX_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -58,7 +58,7 @@ public:
     void resetTuvo();
 
     // ---- board shifting by level (rules/)
-    void updateBoardByLevel(int level, const BoardPos& first, const BoardPos& second);
+    void updateBoardByLevel(int levelIndex, const BoardPos& first, const BoardPos& second);
     void updateColDown(int column, int lo, int hi);
     void updateColUp(int column, int lo, int hi);
     void updateLeft(int row, int lo, int hi);

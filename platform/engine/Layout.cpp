@@ -318,12 +318,8 @@ LayoutResult loadLayout(const std::string& name) {
 }
 
 namespace {
-[[noreturn]] void die() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // No static destructors: the process is stopping on a broken install, not shutting down.
-    std::_Exit(EXIT_FAILURE);
-}
+// A broken install: the run ends as at a normal end, so what the game keeps is stored, and exits 1.
+[[noreturn]] void die() { Stage::get().endAfterError(EXIT_FAILURE); }
 } // namespace
 
 RefPtr<Node> loadLayoutOrDie(const std::string& name) {

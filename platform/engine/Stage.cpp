@@ -5,6 +5,8 @@
 #include "Ticker.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -131,6 +133,7 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
+        if (overlay_) overlay_->visit(r, root);
         if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
     }
     backend_->present();
@@ -144,6 +147,7 @@ void Stage::shutdown() {
         if (s->isRunning()) s->onExit();
         s->cleanup();
     }
+    setOverlay(nullptr);
     claimed_.clear();
     for (auto& hook : shutdownHooks_)
         hook();
@@ -156,6 +160,28 @@ void Stage::shutdown() {
     started_ = false;
     frameHook_ = nullptr;
     keyHook_ = nullptr;
+}
+
+void Stage::endAfterError(int status) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        shutdown();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No static destructors: frames and callbacks are still on the stack below this call.
+    std::_Exit(status);
+}
+
+void Stage::setOverlay(RefPtr<Node> node) {
+    if (overlay_) {
+        RefPtr<Node> old = std::move(overlay_);
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    overlay_ = std::move(node);
+    if (overlay_) overlay_->onEnter();
 }
 
 void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
