@@ -27,6 +27,7 @@ struct MonkeyFigures {
     uint64_t frames = 0, actions = 0, buttonTaps = 0, anywhereTaps = 0, tileTaps = 0, pairs = 0, keys = 0,
              waits = 0, restarts = 0;
     std::map<std::string, uint64_t> framesOn; // frames seen on each screen
+    std::map<std::string, uint64_t> visits;   // times each screen came up
     // Every node the game looked up, as "layout file: path from the layout's root".
     std::set<std::string> lookups;
 };
@@ -67,6 +68,7 @@ private:
     bool steady_ = false;
     uint32_t actionsInStretch_ = 0;
     std::string broken_;
+    std::string lastScreen_;
 };
 
 } // namespace monkey

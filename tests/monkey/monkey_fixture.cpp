@@ -167,7 +167,10 @@ void Monkey::note(const std::string& action) {
 void Monkey::frame() {
     stage().frame();
     ++figures_.frames;
-    ++figures_.framesOn[screenName()];
+    const std::string screen = screenName();
+    ++figures_.framesOn[screen];
+    if (screen != lastScreen_) ++figures_.visits[screen];
+    lastScreen_ = screen;
     if (broken_.empty()) {
         const std::string why = check();
         if (!why.empty())

@@ -34,7 +34,8 @@ TEST(Monkey, RandomPlayKeepsEveryInvariantOnEveryFrame) {
                 (unsigned long long)f.tileTaps, (unsigned long long)f.pairs, (unsigned long long)f.keys,
                 (unsigned long long)f.waits, (unsigned long long)f.restarts);
     for (const auto& [screen, frames] : f.framesOn)
-        std::printf("monkey:   %-14s %llu frames\n", screen.c_str(), (unsigned long long)frames);
+        std::printf("monkey:   %-14s %llu frames, %llu visits\n", screen.c_str(), (unsigned long long)frames,
+                    (unsigned long long)f.visits.at(screen));
     EXPECT_EQ(f.frames, options.frames);
     // Even a short run gets past the splash into play and its popups.
     EXPECT_GT(f.framesOn.count("play"), 0u);
