@@ -129,12 +129,12 @@ int main() {
             page::reportError("vorrel: " + problem);
         stage.shutdown();
         page::reportError("vorrel: the game's files are damaged or incomplete");
-        page::gameEnded();
+        page::gameFailed();
         return 1;
     }
     if (!started) {
         page::reportError("vorrel: cannot start the game: " + stage.error());
-        page::gameEnded();
+        page::gameFailed();
         return 1;
     }
     engine::log("vorrel: %s, frame %gx%g", stage.backend().describe().c_str(),
