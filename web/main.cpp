@@ -146,10 +146,7 @@ int main() {
         ads::AdsPlugin::get().followStageTime();
         if (g_game->autoPlayer && !stage.endRequested()) g_game->autoPlayer->onFrame();
     });
-    // As on a phone, the back key first closes an ad that covers the game.
-    stage.setKeyHook([](engine::KeyCode key) {
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
-    });
+    // The keys an ad or full screen take first are the game's own hook (AppShell installs it).
 
     // 0 frames a second: the browser's animation frames drive the loop.
     emscripten_set_main_loop(onAnimationFrame, 0, false);
