@@ -183,9 +183,10 @@ namespace {
 
 // F11 before the first frame: nothing was shown in the window's layout yet, so full screen takes
 // the display's size and band, and the splash starts again in it. Once a frame is shown, F11 keeps
-// the layout (the window letterboxes it). SDL's offscreen display is 1024 x 768.
+// the layout (the window letterboxes it). SDL's dummy display is 1024 x 768; its windows draw in
+// software (no GL driver whose own allocations the leak check would report).
 TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     AppShell app;
     driver::DriverOptions o;
     o.backend = engine::BackendKind::Window;
@@ -194,7 +195,7 @@ TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
     ASSERT_TRUE(d.started()) << d.stage().error();
     engine::Stage& stage = d.stage();
     const engine::Size display = stage.backend().displaySize();
-    ASSERT_EQ(display, engine::Size(1024, 768)) << "the offscreen driver's display";
+    ASSERT_EQ(display, engine::Size(1024, 768)) << "the dummy driver's display";
     ASSERT_EQ(stage.visibleSize(), engine::Size(1365, 768));
     ScreenSflash* first = runningSplash();
 
@@ -210,7 +211,7 @@ TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
 }
 
 TEST(AppShell, FullScreenAfterTheFirstFrameKeepsTheLayout) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     AppShell app;
     driver::DriverOptions o;
     o.backend = engine::BackendKind::Window;
