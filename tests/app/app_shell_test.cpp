@@ -183,8 +183,8 @@ namespace {
 
 // F11 before the first frame: nothing was shown in the window's layout yet, so full screen takes
 // the display's size and band, and the splash starts again in it. Once a frame is shown, F11 keeps
-// the layout (the window letterboxes it). SDL's dummy display is 1024 x 768; its windows draw in
-// software (no GL driver whose own allocations the leak check would report).
+// the layout (the window letterboxes it). SDL's dummy display is 1024 x 768; its windows have no
+// OpenGL, so the window falls back to the software renderer.
 TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     AppShell app;

@@ -29,9 +29,7 @@ TEST(Install, InstalledProgramUsesItsSharedResources) {
     EXPECT_TRUE(
         fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" / "vorrel.png"));
 
-    // The software surface: the GL driver keeps allocations that LeakSanitizer would report.
-    std::map<std::string, std::string> env = apptest::headlessEnv();
-    env["SDL_VIDEODRIVER"] = "dummy";
+    const std::map<std::string, std::string> env = apptest::headlessEnv();
     apptest::ChildProcess run(
         program.string(),
         {"--headless", "--no-ads", "--verbose", "--frames", "2", "--data-dir", (prefix / "data").string()},

@@ -24,8 +24,6 @@ protected:
 
 TEST_P(NarrowFrameTest, ShowsTheWholeBoardWithBarsAboveAndBelow) {
     const engine::Size frame = GetParam();
-    // The software surface: the GL driver keeps allocations that LeakSanitizer would report.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     StartOptions options;
     options.backend = engine::BackendKind::Headless;
     options.frame = frame;

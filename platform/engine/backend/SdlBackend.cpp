@@ -149,6 +149,7 @@ bool SdlBackend::openWindow(std::string& error) {
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) {
         // No OpenGL here: a plain window and the software renderer.
+        keepGlDriverForLeakCheck();
         if (window_) SDL_DestroyWindow(window_);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, flags);
