@@ -130,8 +130,12 @@ void Monkey::startApp() {
     driver_ = std::make_unique<driver::Driver>(*app_, o);
     if (!driver_->started()) broken_ = "the app does not start: " + stage().error();
     srand48(options_.seed + figures_.restarts);
-    // As the program does: the simulated ad network runs on the stage's game time.
+    // As the program does: the simulated ad network runs on the stage's game time, and the back
+    // key first closes an ad that covers the game.
     stage().setFrameHook([] { ads::AdsPlugin::get().followStageTime(); });
+    stage().setKeyHook([](engine::KeyCode key) {
+        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
+    });
 }
 
 std::string Monkey::run() {
