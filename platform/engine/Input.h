@@ -28,6 +28,14 @@ enum class KeyCode {
     Other,
 };
 
+// A key held down reports itself again at the keyboard's repeat rate.
+enum class KeyRepeat { First, Repeat };
+// What a key hook sees.
+enum class KeyPhase { Pressed, Repeated, Released };
+
+// Where a touch comes from: the mouse (or a finger), or the keyboard pressing what has the focus.
+enum class TouchSource { Pointer, Keys };
+
 struct Touch {
     Vec2 location;      // design coordinates, origin bottom-left, y up
     Vec2 startLocation; // where the touch began

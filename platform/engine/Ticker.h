@@ -15,8 +15,8 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
-    // Nodes whose per-frame step is scheduled (running or not).
-    size_t scheduledUpdates() const;
+    // Nodes whose per-frame step is scheduled, running or not (tests check who ticks).
+    std::vector<Node*> scheduledNodes() const;
 
 private:
     std::vector<RefPtr<Node>> nodes_;
