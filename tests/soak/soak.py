@@ -107,7 +107,7 @@ def run_program(binary, runtime, plan, games, out):
 def problems_of(result, games, rss_slack_kb):
     found = []
     if result["status"] != 0:
-        found.append(f"exit status {result['status']}")
+        found.append(f"exit status {result['status']}: " + result["stderr"][-1500:])
     for marker in ("LeakSanitizer", "AddressSanitizer", "runtime error:"):
         if marker in result["stderr"]:
             found.append(f"sanitizer report ({marker}):\n" + result["stderr"][-3000:])
