@@ -137,6 +137,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (options.seed) setFixedRandomSeed(*options.seed);
     host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
                                                                     : options.analyticsLog);
+    // The file is the record: a session of hours keeps no events in memory.
+    host::AnalyticsSink::get().setKeptInMemory(false);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
 
     engine::StageOptions stageOptions;

@@ -12,9 +12,11 @@ void Ticker::remove(Node* node) {
     if (it != nodes_.end()) nodes_.erase(it);
 }
 
-size_t Ticker::scheduledUpdates() const {
-    return static_cast<size_t>(std::count_if(nodes_.begin(), nodes_.end(),
-                                             [](const RefPtr<Node>& n) { return n->updateScheduled_; }));
+std::vector<Node*> Ticker::scheduledNodes() const {
+    std::vector<Node*> out;
+    for (const RefPtr<Node>& n : nodes_)
+        if (n->updateScheduled_) out.push_back(n.get());
+    return out;
 }
 
 void Ticker::tick(float dt) {

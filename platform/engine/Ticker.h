@@ -15,14 +15,8 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
-    // Nodes whose per-frame step is scheduled (running or not), optionally only those `counted`.
-    size_t scheduledUpdates() const;
-    template <class Pred> size_t scheduledUpdates(Pred counted) const {
-        size_t n = 0;
-        for (const RefPtr<Node>& node : nodes_)
-            n += node->updateScheduled_ && counted(*node);
-        return n;
-    }
+    // Nodes whose per-frame step is scheduled, running or not (tests check who ticks).
+    std::vector<Node*> scheduledNodes() const;
 
 private:
     std::vector<RefPtr<Node>> nodes_;

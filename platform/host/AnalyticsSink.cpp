@@ -84,6 +84,10 @@ void AnalyticsSink::append(AnalyticsEvent event) {
             file_ = nullptr;
         }
     }
+    if (!keptInMemory_) return;
+    // Dropping the older half at once keeps each event's cost constant.
+    if (events_.size() >= 2 * kMemoryEvents)
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kMemoryEvents));
     events_.push_back(std::move(event));
 }
 

@@ -1,5 +1,5 @@
 // Where analytics events end up on the desktop: one JSON object per line ("event_name" and the
-// event's parameters), appended and flushed per event; also kept in memory for tests.
+// event's parameters), appended and flushed per event; the recent ones also kept in memory for tests.
 #pragma once
 
 #include <cstdio>
@@ -29,6 +29,14 @@ public:
     // A parsed JSON object that holds "event_name"; anything else is refused (false).
     bool writeJsonObject(const std::string& json);
 
+    // Events are also kept in memory (the most recent ones, at most about 2 x kMemoryEvents) unless
+    // switched off: a program that has its file keeps none, so hours of play cost no memory.
+    void setKeptInMemory(bool on) {
+        keptInMemory_ = on;
+        if (!on) events_.clear();
+    }
+    static constexpr size_t kMemoryEvents = 2000;
+
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     std::vector<std::string> names() const;
     void clear() { events_.clear(); }
@@ -36,6 +44,7 @@ public:
     void reset() {
         setPath({});
         clear();
+        keptInMemory_ = true;
     }
 
 private:
@@ -44,6 +53,7 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
     std::vector<AnalyticsEvent> events_;
+    bool keptInMemory_ = true;
 };
 
 } // namespace host

@@ -7,7 +7,6 @@
 #include "screen/Tuvo.h"
 
 #include <ads/AdsPlugin.h>
-#include <engine/FocusFrame.h>
 #include <engine/Layout.h>
 #include <engine/Stage.h>
 #include <engine/Ticker.h>
@@ -131,7 +130,8 @@ void Monkey::startApp() {
     driver_ = std::make_unique<driver::Driver>(*app_, o);
     if (!driver_->started()) broken_ = "the app does not start: " + stage().error();
     srand48(options_.seed + figures_.restarts);
-    // As the program does: the simulated ad network runs on the stage's game time.
+    // As the program does: the simulated ad network runs on the stage's game time (the app shell's
+    // launch set the program's key hook).
     stage().setFrameHook([] { ads::AdsPlugin::get().followStageTime(); });
 }
 
@@ -310,8 +310,9 @@ void Monkey::pressKey() {
     const engine::KeyCode key = kKeys[roll(sizeof kKeys / sizeof kKeys[0])];
     ++figures_.keys;
     note("key " + std::to_string(static_cast<int>(key)));
-    // Through the backend's way in, so the program's key hook sees it first.
-    stage().onKeyReleased(key);
+    // Through the backend's way in, pressed then released, so the key hook sees it first.
+    stage().onKeyPressed(key, engine::KeyRepeat::First);
+    if (engine::Stage::exists() && !stage().endRequested()) stage().onKeyReleased(key);
 }
 
 void Monkey::wait() {
@@ -331,10 +332,15 @@ void Monkey::wait() {
 
 std::string Monkey::check() {
     if (stage().endRequested()) return {};
-    // The keyboard focus frame follows the screen on its own step; every other step is the game's.
-    const auto gameStep = [](const engine::Node& n) { return !dynamic_cast<const engine::FocusFrame*>(&n); };
-    if (size_t n = stage().ticker().scheduledUpdates(gameStep); n > 1)
-        return std::to_string(n) + " per-frame game steps are scheduled";
+    // One game step at most, and nothing left ticking outside the scene (a screen torn down but
+    // still scheduled). Other nodes may tick with the screen (the keyboard focus frame does).
+    int screenSteps = 0;
+    for (engine::Node* n : stage().ticker().scheduledNodes()) {
+        if (dynamic_cast<MainGameScreen*>(n)) ++screenSteps;
+        if (!n->isRunning()) return "a node that is not in the scene keeps its per-frame update scheduled";
+    }
+    if (screenSteps > 1)
+        return std::to_string(screenSteps) + " game screens have their per-frame step scheduled";
     MainGameScreen* s = MainGameScreen::s_Instance;
     if (!s || !s->isRunning() || stage().inTransition()) return {}; // the splash or a fade: time leads on
 

@@ -129,6 +129,28 @@ TEST(Analytics, SinkFileGetsOneJsonObjectPerEventAppended) {
     std::remove(path.c_str());
 }
 
+// Hours of play must not grow memory: the program keeps none (its file is the record), and memory
+// alone keeps only the recent events.
+TEST(Analytics, MemoryHoldsOnlyRecentEventsOrNoneWhenSwitchedOff) {
+    host::AnalyticsSink& sink = host::AnalyticsSink::get();
+    sink.reset();
+    const size_t limit = host::AnalyticsSink::kMemoryEvents;
+    for (size_t i = 0; i < 5 * limit; ++i)
+        sink.write("Event_" + std::to_string(i));
+    EXPECT_LE(sink.events().size(), 2 * limit);
+    EXPECT_GE(sink.events().size(), limit);
+    EXPECT_EQ(sink.events().back().name, "Event_" + std::to_string(5 * limit - 1));
+    EXPECT_EQ(sink.events().front().name, "Event_" + std::to_string(5 * limit - sink.events().size()));
+
+    sink.setKeptInMemory(false);
+    sink.write("Touch_NewGame");
+    EXPECT_TRUE(sink.events().empty());
+    sink.reset();
+    sink.write("Touch_NewGame");
+    EXPECT_EQ(sink.names(), (std::vector<std::string>{"Touch_NewGame"}));
+    sink.reset();
+}
+
 TEST(Analytics, UnwritableSinkIsReportedAndEventsStayInMemory) {
     engine::LogCapture log;
     host::AnalyticsSink::get().setPath("/nonexistent-folder/analytics.jsonl");

@@ -107,7 +107,7 @@ def run_program(binary, runtime, plan, games, out):
 def problems_of(result, games, rss_slack_kb):
     found = []
     if result["status"] != 0:
-        found.append(f"exit status {result['status']}")
+        found.append(f"exit status {result['status']}: " + result["stderr"][-1500:])
     for marker in ("LeakSanitizer", "AddressSanitizer", "runtime error:"):
         if marker in result["stderr"]:
             found.append(f"sanitizer report ({marker}):\n" + result["stderr"][-3000:])
@@ -170,6 +170,7 @@ def main():
               f"RSS kB after game 1 {rss[0] if rss else '-'}, highest in games 1-10 {first_ten or '-'}, "
               f"highest after {later or '-'}, last {rss[-1] if rss else '-'}; "
               f"stored best Classic {r['stored']['Classic']}, Extend {r['stored']['Extend']}")
+        print(f"soak:   RSS MB after each game: {' '.join(f'{x / 1024:.1f}' for x in rss)}")
         for problem in problems_of(r, opts.games, opts.rss_slack_kb):
             failed = True
             print(f"soak: PROBLEM: {problem}", file=sys.stderr)
