@@ -26,7 +26,7 @@ test: build
 
 # Every test program as one process, then shuffled (ctest above runs one process per test).
 test-whole: build
-	scripts/run-test-programs $(BUILD)
+	JOBS=$(JOBS) scripts/run-test-programs $(BUILD)
 
 # Leak detection is on; the suppressions cover only what the GL driver and the Java VM keep.
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -36,7 +36,7 @@ test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
-	$(SAN_ENV) scripts/run-test-programs $(SAN_BUILD)
+	$(SAN_ENV) JOBS=$(JOBS) RUNS=shuffled scripts/run-test-programs $(SAN_BUILD)
 
 # libFuzzer needs clang; the build folder is its own. FUZZ_SECONDS per target, FUZZ_TARGETS to pick.
 fuzz: deps
