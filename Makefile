@@ -28,9 +28,11 @@ test: build
 test-whole: build
 	JOBS=$(JOBS) scripts/run-test-programs $(BUILD)
 
-# Leak detection is on; the suppressions cover only what the GL driver and the Java VM keep.
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1
+# Leak detection is on; the suppressions (tests/lsan.supp) cover only what libdbus and the Java VM
+# keep. The TLS lookups are not intercepted: with Mesa's TLS descriptors the sanitizer records bogus
+# thread-local blocks, and its leak check then crashes at exit.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1
 
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
