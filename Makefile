@@ -29,11 +29,13 @@ test: build
 
 # Every test program as one process, then shuffled (ctest above runs one process per test).
 test-whole: build
-	scripts/run-test-programs $(BUILD)
+	JOBS=$(JOBS) scripts/run-test-programs $(BUILD)
 
-# Leak detection is on; the suppressions cover only what the GL driver and the Java VM keep.
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1
+# Leak detection is on; the suppressions (tests/lsan.supp) cover only what libdbus and the Java VM
+# keep. The TLS lookups are not intercepted: with Mesa's TLS descriptors the sanitizer records bogus
+# thread-local blocks, and its leak check then crashes at exit.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1
 
 sanitize-build: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
@@ -41,7 +43,7 @@ sanitize-build: deps
 
 test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
-	$(SAN_ENV) scripts/run-test-programs $(SAN_BUILD)
+	$(SAN_ENV) JOBS=$(JOBS) RUNS=shuffled scripts/run-test-programs $(SAN_BUILD)
 
 # libFuzzer needs clang; the build folder is its own (-O1 with line tables: quick to build, and
 # stack traces name the line). FUZZ_SECONDS per target, FUZZ_JOBS at once, FUZZ_TARGETS to pick.

@@ -1,4 +1,4 @@
-// Keeping the GL driver loaded until exit in sanitizer builds.
+// Keeping the libraries SDL loaded until exit in sanitizer builds.
 #include "LeakCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -10,7 +10,6 @@
 #endif
 
 #ifdef VORREL_LEAK_CHECK
-#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -19,21 +18,15 @@ namespace engine {
 
 #ifdef VORREL_LEAK_CHECK
 namespace {
-int keepIfGl(dl_phdr_info* info, size_t, void*) {
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
     const char* path = info->dlpi_name;
-    if (!path || !*path) return 0;
-    static const char* const kGlParts[] = {"/dri/", "libEGL", "libGL", "mesa", "glapi", "LLVM", "gallium"};
-    for (const char* part : kGlParts)
-        if (std::strstr(path, part)) {
-            // Already loaded: this only marks it never to be unloaded.
-            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-        }
+    // Already loaded: this only marks it never to be unloaded.
+    if (path && *path) dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
 } // namespace
 
-void keepGlDriverForLeakCheck() { dl_iterate_phdr(keepIfGl, nullptr); }
+void keepGlDriverForLeakCheck() { dl_iterate_phdr(keepLoaded, nullptr); }
 #else
 void keepGlDriverForLeakCheck() {}
 #endif

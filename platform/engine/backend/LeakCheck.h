@@ -3,9 +3,10 @@
 
 namespace engine {
 
-// Keeps the GL libraries that SDL loaded (Mesa's driver and its LLVM) loaded for the rest of the
-// process. Unloaded, their process-wide state would count as leaked, and LeakSanitizer could not
-// even name the library. Does nothing outside AddressSanitizer builds.
+// Keeps every library loaded so far (among them the GL driver that SDL loaded, Mesa's and its LLVM)
+// loaded for the rest of the process. Unloaded, a driver's process-wide state would count as leaked
+// with no library to name, and the thread-local blocks of an unloaded library can crash the leak
+// check itself. Does nothing outside AddressSanitizer builds.
 void keepGlDriverForLeakCheck();
 
 } // namespace engine
