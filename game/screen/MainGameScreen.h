@@ -122,8 +122,9 @@ public:
     float layoutOffsetX = 0;
     engine::Node* rootNode = nullptr;
     engine::TouchListener* touchListener = nullptr;
-    Tuvo* firstChoose = nullptr;
-    Tuvo* secondChoose = nullptr;
+    // The selected tiles; they read null once their tile is gone (a new board, a reshuffle).
+    engine::WeakPtr<Tuvo> firstChoose;
+    engine::WeakPtr<Tuvo> secondChoose;
     engine::ProgressBar* timerBar = nullptr;
     std::vector<engine::RefPtr<Tuvo>> listTuvo;
     BoardMatrix boardMatrix;

@@ -26,7 +26,7 @@ Tuvo::Tuvo() {
 }
 
 engine::RefPtr<Tuvo> Tuvo::create(TypeOfTuvo& kind) {
-    engine::RefPtr<Tuvo> tile(new Tuvo());
+    engine::RefPtr<Tuvo> tile = engine::adopt(new Tuvo());
     const std::string face = faceFrameName(kind);
     if (!tile->initWithFrame(kBlockFrame)) return nullptr;
 

@@ -24,13 +24,10 @@ RefPtr<Node> Node::create() { return initNode(new Node()); }
 RefPtr<Layer> Layer::create() { return initNode(new Layer()); }
 RefPtr<Scene> Scene::create() { return initNode(new Scene()); }
 
-Node::~Node() {
-    for (RefPtr<Node>& c : children_)
-        c->parent_ = nullptr;
-    if (touchListener_) touchListener_->owner_ = nullptr;
-    for (RefPtr<Action>& a : actions_)
-        a->stop();
-}
+// Children, the listener and actions refer back to this node weakly: they read null by now.
+Node::~Node() = default;
+
+Node* TouchListener::owner() const { return owner_.get(); }
 
 void Node::addChild(RefPtr<Node> child) {
     if (!child) return;
@@ -125,7 +122,7 @@ Affine Node::nodeToParent() const {
 
 Affine Node::nodeToWorld() const {
     Affine m = nodeToParent();
-    for (const Node* p = parent_; p; p = p->parent_)
+    for (const Node* p = parent(); p; p = p->parent())
         m = p->nodeToParent() * m;
     return m;
 }
@@ -137,7 +134,7 @@ Rect Node::boundingBox() const {
 }
 
 bool Node::isShownInTree() const {
-    for (const Node* n = this; n; n = n->parent_)
+    for (const Node* n = this; n; n = n->parent())
         if (!n->visible_) return false;
     return true;
 }

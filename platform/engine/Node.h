@@ -30,7 +30,7 @@ public:
     void removeFromParent(bool cleanup = true);
     void removeChild(Node* child, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
-    Node* parent() const { return parent_; }
+    Node* parent() const { return parent_.get(); }
     const std::vector<RefPtr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
 
@@ -132,7 +132,7 @@ private:
     // Advances this node's actions by dt (Ticker only).
     void stepActions(float dt);
 
-    Node* parent_ = nullptr;
+    WeakPtr<Node> parent_; // null once detached or once the parent is gone
     std::vector<RefPtr<Node>> children_;
     std::string name_;
     Vec2 position_;
@@ -176,7 +176,7 @@ protected:
 // fails. Used inside each class's static create(), which can reach the protected constructor:
 //   static RefPtr<Sprite> create() { return initNode(new Sprite()); }
 template <class T> RefPtr<T> initNode(T* raw) {
-    RefPtr<T> node(raw);
+    RefPtr<T> node = adopt(raw);
     if (!node->init()) return nullptr;
     return node;
 }
