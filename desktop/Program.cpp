@@ -7,11 +7,13 @@
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
+#include "services/Native.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
+#include <host/DesktopHost.h>
 
 #include <atomic>
 #include <csignal>
@@ -88,6 +90,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
                                                                     : options.analyticsLog);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
+    // The desktop stands in for the phone's host activity.
+    host::install(host::makeDesktopHost(Native::AppActivityClassName));
 
     engine::StageOptions stageOptions;
     stageOptions.backend.kind =

@@ -1,11 +1,13 @@
 // The built-in player's decisions: which popup is up, which button to press, which pair to take.
 #include "AutoPlayer.h"
 
+#include "screen/CellTap.h"
 #include "screen/MainGameScreen.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
+#include <engine/Taps.h>
 #include <engine/Widgets.h>
 
 #include <algorithm>
@@ -63,21 +65,12 @@ void AutoPlayer::onFrame() {
 }
 
 bool AutoPlayer::tapNode(engine::Node* node) {
-    if (!shown(node)) return false;
+    // A person does not press a button that is greyed out.
     if (auto* button = dynamic_cast<engine::Button*>(node); button && !button->isEnabled()) return false;
-    const engine::Size size = node->contentSize();
-    const engine::Vec2 centre = node->toWorldSpace({size.width / 2, size.height / 2});
-    stage().dispatchTouch(engine::TouchPhase::Began, centre);
-    stage().dispatchTouch(engine::TouchPhase::Ended, centre);
-    return true;
+    return engine::tapNode(stage(), node);
 }
 
-void AutoPlayer::tapCell(MainGameScreen& screen, BoardPos cell) {
-    const engine::Vec2 local = screen.convertPosInBoardToWord(cell);
-    const engine::Vec2 point = screen.rootNode->nodeToWorld().apply(local);
-    stage().dispatchTouch(engine::TouchPhase::Began, point);
-    stage().dispatchTouch(engine::TouchPhase::Ended, point);
-}
+void AutoPlayer::tapCell(MainGameScreen& screen, BoardPos cell) { ::tapCell(stage(), screen, cell); }
 
 void AutoPlayer::startGame() {
     gameRunning_ = true;
@@ -126,9 +119,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         engine::Node* ad = adsPlugin.placeholder();
         if (!shown(ad) || !looked(ad)) return;
         lookingAt_ = nullptr;
-        const engine::Vec2 corner = ad->toWorldSpace({20, 20});
-        stage().dispatchTouch(engine::TouchPhase::Began, corner);
-        stage().dispatchTouch(engine::TouchPhase::Ended, corner);
+        engine::tap(stage(), ad->toWorldSpace({20, 20}));
         wait(buttonGap_);
         return;
     }

@@ -1,0 +1,18 @@
+// Taps as a person makes them: a touch that begins and ends at one design point, between frames.
+// The tests' driver and the built-in player both tap through these.
+#pragma once
+
+#include "Geometry.h"
+
+namespace engine {
+
+class Node;
+class Stage;
+
+void tap(Stage& stage, Vec2 designPoint);
+// The centre of the node's content, in design coordinates.
+Vec2 centreOf(const Node& node);
+// Taps the centre of `node`. False, and nothing is touched, when the node is null or not shown.
+bool tapNode(Stage& stage, const Node* node);
+
+} // namespace engine
