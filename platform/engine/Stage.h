@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
 
+class BitmapFontCache;
+class SpriteFrameCache;
+class TextureCache;
 class Ticker;
 class TransitionFade;
 
@@ -87,9 +91,15 @@ public:
     Backend& backend() { return *backend_; }
     const StageOptions& options() const { return options_; }
     Application* application() const { return app_; }
-    Ticker& ticker() { return *ticker_; }
-    // Runs at shutdown before the backend closes (caches drop their textures here).
+    // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // ---- caches, owned by the stage: their textures go when it closes the backend
+    TextureCache& textures() { return *textures_; }
+    SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
+    BitmapFontCache& bitmapFonts() { return *bitmapFonts_; }
+    // Asset problems already reported in this run (engine/ReportOnce.h); a new run reports again.
+    std::set<std::string>& reportedProblems() { return reportedProblems_; }
 
     // ---- input, in design coordinates (also used by the test driver and autoplay)
     void dispatchTouch(TouchPhase phase, Vec2 designPoint);
@@ -109,6 +119,8 @@ private:
     void tick(float dt);
     void draw();
     void finishTransition();
+    // Hands the ticker to the scene, which hands it on to every node entering its tree.
+    void enter(Scene& scene);
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
 
@@ -118,6 +130,10 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> spriteFrames_;
+    std::unique_ptr<BitmapFontCache> bitmapFonts_;
+    std::set<std::string> reportedProblems_;
     Files files_;
     RefPtr<View> view_;
     RefPtr<Scene> running_;

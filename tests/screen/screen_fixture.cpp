@@ -156,7 +156,7 @@ std::optional<std::pair<Tuvo*, Tuvo*>> ScreenTest::findPair() {
             Tuvo* b = s.listTuvo[j].get();
             if (a->getType() != b->getType()) continue;
             BoardPos pa = a->getPosInBoard(), pb = b->getPosInBoard();
-            if (s.isChooseCorrect(pa, pb, false)) return std::make_pair(a, b);
+            if (s.isChooseCorrect(pa, pb, MainGameScreen::LineDrawing::Skip)) return std::make_pair(a, b);
         }
     }
     return std::nullopt;
