@@ -1,19 +1,27 @@
-// The values a screen takes from its game mode: the clock, the reshuffle allowance, the number of
-// levels and how many tile kinds a board of a level is dealt from.
+// What each mode plays: time, reshuffles, levels, and how many tile kinds a level deals.
 #pragma once
 
 #include "data/GameMode.h"
 
 struct ModeRules {
     float timeTotal;
-    int reshuffles; // stored when a game starts at its first level
+    int reshuffles;
     int levelCount;
 };
 
-inline ModeRules rulesOf(GameMode mode) {
+constexpr ModeRules rulesOf(GameMode mode) {
     if (mode == Classic) return {600.0f, 10, 7};
     return {630.0f, 18, 13};
 }
 
-// Classic adds kinds level by level (26 on the first, 38 on the last); Extend deals 38 throughout.
-inline int boardKindCount(GameMode mode, int level) { return mode == Classic ? (level + 13) * 2 : 38; }
+// Classic deals two more kinds on every level; Extend always deals 38.
+constexpr int kindCountFor(GameMode mode, int level) { return mode == Classic ? (level + 13) * 2 : 38; }
+
+// The most kinds any level of either mode deals: the tile sheet must hold a face for each.
+constexpr int maxKindCount() {
+    int most = 0;
+    for (GameMode mode : {Classic, Extend})
+        for (int level = 0; level < rulesOf(mode).levelCount; ++level)
+            most = kindCountFor(mode, level) > most ? kindCountFor(mode, level) : most;
+    return most;
+}

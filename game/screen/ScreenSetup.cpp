@@ -197,7 +197,7 @@ void MainGameScreen::showFirstTimeModeChoice() {
 
 void MainGameScreen::dealAndShowReady() {
     bestScore = storedBestScore(gameMode);
-    creatBoardTuvo(boardKindCount(gameMode, level));
+    creatBoardTuvo(kindCountFor(gameMode, level));
     if (!isAvailable()) resetBoard();
     isBoardCreated = true;
     scheduleUpdate();

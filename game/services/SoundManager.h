@@ -7,8 +7,10 @@
 
 class SoundManager {
 public:
-    // The one instance, created on first use; never destroyed.
+    // The one instance, created on first use; lives for the process.
     static SoundManager* shareInstance();
+    // Drops the instance so the next shareInstance() builds a fresh one (tests: a new "process").
+    static void resetInstance();
 
     virtual ~SoundManager() = default;
     virtual bool getIsStoppedBackgroundSound() const { return isStoppedBackgroundSound; }

@@ -7,6 +7,8 @@
 #include "Ticker.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -136,6 +138,7 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
+        if (overlay_) overlay_->visit(r, root);
         if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
     }
     backend_->present();
@@ -149,6 +152,7 @@ void Stage::shutdown() {
         if (s->isRunning()) s->onExit();
         s->cleanup();
     }
+    setOverlay(nullptr);
     claimed_.clear();
     for (auto& hook : shutdownHooks_)
         hook();
@@ -165,6 +169,28 @@ void Stage::shutdown() {
     started_ = false;
     frameHook_ = nullptr;
     keyHook_ = nullptr;
+}
+
+void Stage::endAfterError(int status) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        shutdown();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No static destructors: frames and callbacks are still on the stack below this call.
+    std::_Exit(status);
+}
+
+void Stage::setOverlay(RefPtr<Node> node) {
+    if (overlay_) {
+        RefPtr<Node> old = std::move(overlay_);
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    overlay_ = std::move(node);
+    if (overlay_) overlay_->onEnter();
 }
 
 void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
