@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test test-whole test-sanitize fuzz build deps assets bench format format-check clean
+.PHONY: play test test-whole test-sanitize fuzz build deps assets bench format format-check clean web web-test
+WEB_BUILD ?= build-web
 
 deps:
 	@scripts/install-deps
@@ -47,6 +48,20 @@ fuzz: deps
 bench: build
 	@for b in $(BUILD)/bench_* $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done; true
 
+# The browser version: libraries from Debian's sources (built once, kept in $(WEB_BUILD)/deps),
+# then our code; the page, script, wasm and packed resources land in $(WEB_BUILD)/.
+web:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/build-web-libs $(WEB_BUILD)/deps
+	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DVORREL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
+	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD)) >/dev/null
+	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
+web-test: web build
+	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
+
 assets:
 	@scripts/install-deps --assets
 	python3 tools/make_assets.py
@@ -62,4 +77,4 @@ format-check:
 	$(CXX_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

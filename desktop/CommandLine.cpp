@@ -62,8 +62,10 @@ struct Option {
 
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
-        {"size", "WxH", "window (or headless frame) size in pixels, default 1365x768",
+        {"size", "WxH",
+         "window (or headless frame) size in pixels; default 1365x768, or smaller to fit the screen",
          [](CommandLine& c, const std::string& v) {
+             c.sizeGiven = true;
              return parseSize(v, c.size) ? "" : std::string("expected WIDTHxHEIGHT, e.g. 1365x768");
          }},
         {"fullscreen", nullptr, "start in full screen (F11 toggles it while playing)",
@@ -93,7 +95,19 @@ const std::vector<Option>& options() {
              c.autoplay = true;
              return std::string();
          }},
-        {"mode", "classic|extend", "the mode the player picks on the first screen, default classic",
+        {"autoplay-input", "mouse|keyboard",
+         "how the built-in player presses: mouse taps, or keyboard play alone; default mouse",
+         [](CommandLine& c, const std::string& v) {
+             const std::string m = lower(v);
+             if (m == "mouse")
+                 c.autoplayInput = player::InputKind::Mouse;
+             else if (m == "keyboard")
+                 c.autoplayInput = player::InputKind::Keyboard;
+             else
+                 return std::string("expected mouse or keyboard");
+             return std::string();
+         }},
+        {"mode", "classic|extend", "with --autoplay: the mode the player picks, default classic",
          [](CommandLine& c, const std::string& v) {
              const std::string m = lower(v);
              if (m == "classic")

@@ -3,6 +3,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/KeyboardFocus.h"
 #include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
@@ -54,6 +55,7 @@ bool MainGameScreen::init() {
     setUpHighScorePopup();
     DataGlobal* data = DataGlobal::getInstance();
     data->setCountNew(data->getCountNew() + 1);
+    keyboardFocus_ = std::make_unique<KeyboardFocus>(*this);
 
     if (data->getIsFistTime()) {
         showFirstTimeModeChoice();

@@ -1,6 +1,8 @@
 // Parsing and writing the settings file's JSON text.
 #include "SettingsText.h"
 
+#include "Unicode.h"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -11,7 +13,13 @@ SettingsContent parseSettingsText(std::string_view text) {
         content.problem = text.empty() ? "the file is empty" : "the file holds only blanks";
         return content;
     }
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        // A damaged byte inside one value costs only that value.
+        const std::string repaired = validUtf8(text);
+        if (repaired != text) doc = nlohmann::json::parse(repaired, nullptr, false);
+        content.repaired = !doc.is_discarded();
+    }
     if (doc.is_discarded()) {
         content.problem = "not valid JSON, or cut short";
         return content;

@@ -1,4 +1,4 @@
-// Taps through the stage's touch dispatch.
+// Taps and key strikes through the stage's input path.
 #include "Taps.h"
 
 #include "Stage.h"
@@ -13,6 +13,11 @@ void tap(Stage& stage, Vec2 p) {
 Vec2 centreOf(const Node& node) {
     const Size s = node.contentSize();
     return node.toWorldSpace({s.width / 2, s.height / 2});
+}
+
+void strikeKey(Stage& stage, KeyCode key) {
+    stage.onKeyPressed(key, KeyRepeat::First);
+    stage.onKeyReleased(key);
 }
 
 bool tapNode(Stage& stage, const Node* node) {

@@ -51,7 +51,8 @@ TEST(AppShell, LaunchChoosesTheBandOfTheFrameAndOneRatioFolder) {
         {{1920, 1080}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{1365, 768}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{2048, 1024}, "CSD16x9", {1536, 768}, FitPolicy::FixedHeight}, // twice as wide as high
-        {{1280, 1024}, "CSD16x9", {960, 768}, FitPolicy::FixedHeight},
+        {{1280, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},      // narrower than 4:3: bars
+        {{768, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + std::string(" ") + std::to_string(int(c.frame.width)));

@@ -32,6 +32,8 @@ protected:
         EXPECT_LE(box.maxY(), win.maxY() + 0.5f) << state << " on " << GetParam().name;
     }
     void shoot(const std::string& state) {
+        // A key press of no meaning: the keyboard's focus, hidden by the taps, shows in the picture.
+        drive().stage().onKeyPressed(engine::KeyCode::Unknown, engine::KeyRepeat::First);
         drive().step(2);
         const char* dir = std::getenv("VORREL_SHOT_DIR");
         if (!dir) return;
@@ -117,7 +119,8 @@ TEST_P(Gallery, CompletionPopupFitsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                          ::testing::Values(Width{{1024, 768}, "w1024"}, Width{{1152, 768}, "w1152"},
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
-                                           Width{{1536, 768}, "w1536"}),
+                                           Width{{1536, 768}, "w1536"}, Width{{1280, 1024}, "f1280x1024"},
+                                           Width{{768, 1024}, "f768x1024"}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
