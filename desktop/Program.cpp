@@ -167,10 +167,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     const bool started = stage.start(*g_app, stageOptions);
     const ResourceReport& resourceReport = g_app->resourceReport();
     for (const std::string& warning : resourceReport.warnings)
-        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+        std::fprintf(stderr, "vorrel: %s\n", engine::printable(warning).c_str());
     if (!resourceReport.ok()) {
         for (const std::string& problem : resourceReport.errors)
-            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+            std::fprintf(stderr, "vorrel: %s\n", engine::printable(problem).c_str());
         stage.shutdown();
         return fail("the game's files are damaged or incomplete (in " + resources + ")");
     }

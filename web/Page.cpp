@@ -20,6 +20,7 @@ EM_JS(void, js_first_frame, (), { window.vorrelPage.firstFrame(); });
 EM_JS(void, js_frame, (), { window.vorrelPage.frames++; });
 EM_JS(void, js_step, (), { window.vorrelPage.steps++; });
 EM_JS(void, js_game_ended, (), { window.vorrelPage.gameEnded(); });
+EM_JS(void, js_game_failed, (), { window.vorrelPage.gameFailed(); });
 EM_JS(void, js_analytics, (const char* json), { window.vorrelPage.analyticsEvent(UTF8ToString(json)); });
 EM_JS(void, js_open_link, (const char* url), { window.vorrelPage.openLink(UTF8ToString(url)); });
 EM_JS(char*, js_version_text, (), { return allocateUTF8(String(window.vorrelPage.versionText)); });
@@ -53,6 +54,7 @@ void firstFrameDrawn() { js_first_frame(); }
 void frameDrawn() { js_frame(); }
 void stepTaken() { js_step(); }
 void gameEnded() { js_game_ended(); }
+void gameFailed() { js_game_failed(); }
 std::unique_ptr<host::PageCalls> makePageCalls() { return std::make_unique<ScriptPageCalls>(); }
 
 } // namespace page

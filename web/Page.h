@@ -25,6 +25,7 @@ void firstFrameDrawn();
 void frameDrawn();
 void stepTaken();
 void gameEnded();
+void gameFailed(); // the game could not start; the console has said why
 
 std::unique_ptr<host::PageCalls> makePageCalls();
 

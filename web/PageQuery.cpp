@@ -81,6 +81,13 @@ PageQueryResult parsePageQuery(const std::string& query) {
                 o.mode = Extend;
             else
                 bad("classic or extend");
+        } else if (name == "input") {
+            if (value == "mouse")
+                o.keyboardInput = false;
+            else if (value == "keyboard")
+                o.keyboardInput = true;
+            else
+                bad("mouse or keyboard");
         } else if (name == "games") {
             int games = 0;
             if (parseNumber(value, games) && games >= 1)
@@ -95,8 +102,8 @@ PageQueryResult parsePageQuery(const std::string& query) {
                 bad("a whole number");
         } else {
             result.errors.push_back("page option " + name +
-                                    ": not known (autoplay, mode, games, seed, watch, "
-                                    "noads, verbose)");
+                                    ": not known (autoplay, mode, games, seed, input, "
+                                    "watch, noads, verbose)");
         }
     }
     return result;

@@ -14,6 +14,8 @@ struct PageOptions {
     std::optional<long> seed;
     // With autoplay: play at a person's speed instead of as many game steps as a frame has room for.
     bool watchable = false;
+    // With autoplay: the player uses the keys of keyboard play alone, no taps.
+    bool keyboardInput = false;
     bool noAds = false;
     bool verbose = false;
 };

@@ -11,6 +11,7 @@
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
+#include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 #include <host/browser/BrowserHost.h>
@@ -25,6 +26,7 @@ namespace {
 // mounts the browser's persistent storage there before main runs).
 constexpr const char* kResourceRoot = "/resources";
 constexpr const char* kSettingsFile = "/data/settings.json";
+constexpr const char* kNoticeFont = "Commons/myFontBlack.ttf";
 
 // A fast built-in player runs game steps back to back for this long in each animation frame.
 constexpr double kFastPlaySeconds = 0.012;
@@ -37,6 +39,7 @@ struct WebGame {
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
+    bool writeFailed = false, writeFailureShown = false;
 };
 
 WebGame* g_game = nullptr; // lives until the game ends
@@ -44,6 +47,8 @@ WebGame* g_game = nullptr; // lives until the game ends
 void finish() {
     engine::Stage& stage = engine::Stage::get();
     emscripten_cancel_main_loop();
+    if (g_game->autoPlayer && g_game->autoPlayer->failed())
+        page::reportError("vorrel: the built-in player could not play: the board was dealt without tiles");
     // The game screen's leave hook stores the best score.
     stage.shutdown();
     g_game->autoPlayer.reset();
@@ -101,10 +106,12 @@ int main() {
     stageOptions.resourceRoot = kResourceRoot;
     stageOptions.settingsFile = kSettingsFile;
     stageOptions.settingsWritten = [](const std::string& error) {
-        if (error.empty())
+        if (error.empty()) {
             page::syncStorage();
-        else
+        } else {
             page::reportError("vorrel: " + error);
+            g_game->writeFailed = true;
+        }
     };
     // Every frame is one game step of 1/60 s; the step clock decides how many frames are due.
     stageOptions.fixedStep = true;
@@ -122,12 +129,12 @@ int main() {
             page::reportError("vorrel: " + problem);
         stage.shutdown();
         page::reportError("vorrel: the game's files are damaged or incomplete");
-        page::gameEnded();
+        page::gameFailed();
         return 1;
     }
     if (!started) {
         page::reportError("vorrel: cannot start the game: " + stage.error());
-        page::gameEnded();
+        page::gameFailed();
         return 1;
     }
     engine::log("vorrel: %s, frame %gx%g", stage.backend().describe().c_str(),
@@ -137,18 +144,25 @@ int main() {
         player::AutoPlayer::Options playerOptions;
         playerOptions.mode = options.mode;
         playerOptions.games = options.games;
+        playerOptions.input = options.keyboardInput ? player::InputKind::Keyboard : player::InputKind::Mouse;
         playerOptions.pace =
             options.watchable ? player::AutoPlayer::Pace::Watchable : player::AutoPlayer::Pace::Fast;
         g_game->autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
+    // As on the desktop, a player who would lose scores is told so on the screen.
+    if (const std::string& why = stage.settings().notSavingReason(); !why.empty()) {
+        page::reportError("vorrel: scores and settings will not be saved this time: " + why);
+        engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
+    }
     stage.setFrameHook([&stage] {
+        if (g_game->writeFailed && !g_game->writeFailureShown) {
+            g_game->writeFailureShown = true;
+            engine::showNotice("Scores and settings are not being saved:\n" + stage.settings().lastError(),
+                               kNoticeFont);
+        }
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         if (g_game->autoPlayer && !stage.endRequested()) g_game->autoPlayer->onFrame();
-    });
-    // As on a phone, the back key first closes an ad that covers the game.
-    stage.setKeyHook([](engine::KeyCode key) {
-        return key == engine::KeyCode::Back && ads::AdsPlugin::get().closeOnBackKey();
     });
 
     // 0 frames a second: the browser's animation frames drive the loop.

@@ -5,12 +5,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+
+// Values nested deeper than this make a file damaged: ours never nest, and the JSON library would
+// recurse once per level to write one back.
+constexpr int kDeepestNesting = 64;
+
+// The deepest nesting of arrays and objects in `text`, strings skipped.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
 
 SettingsContent parseSettingsText(std::string_view text) {
     SettingsContent content;
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         content.problem = text.empty() ? "the file is empty" : "the file holds only blanks";
+        return content;
+    }
+    if (nestingDepth(text) > kDeepestNesting) {
+        content.problem = "nested more than " + std::to_string(kDeepestNesting) + " levels deep";
         return content;
     }
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

@@ -209,7 +209,7 @@ void Stage::setOverlay(RefPtr<Node> node) {
         old->cleanup();
     }
     overlay_ = std::move(node);
-    if (overlay_) overlay_->onEnter();
+    if (overlay_) enter(*overlay_);
 }
 
 void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
@@ -241,9 +241,9 @@ void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
     if (scene) enter(*scene);
 }
 
-void Stage::enter(Scene& scene) {
-    scene.ticker_ = ticker_.get();
-    scene.onEnter();
+void Stage::enter(Node& root) {
+    root.ticker_ = ticker_.get();
+    root.onEnter();
 }
 
 bool Stage::inTransition() const { return bool(transition_); }

@@ -106,6 +106,8 @@ public:
     Backend& backend() { return *backend_; }
     const StageOptions& options() const { return options_; }
     Application* application() const { return app_; }
+    // The per-frame scheduler, to look at (tests); nodes are handed it when they enter the tree.
+    const Ticker& ticker() const { return *ticker_; }
     // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
@@ -143,8 +145,9 @@ private:
     void draw();
     void drawBars(Renderer& r);
     void finishTransition();
-    // Hands the ticker to the scene, which hands it on to every node entering its tree.
-    void enter(Scene& scene);
+    // Hands the ticker to a root (a scene, the overlay), which hands it on to every node entering
+    // its tree.
+    void enter(Node& root);
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
 

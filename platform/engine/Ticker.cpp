@@ -19,6 +19,11 @@ void Ticker::clear() {
         if (n->registeredIn_ == this) n->registeredIn_ = nullptr;
 }
 
+size_t Ticker::scheduledUpdates() const {
+    return static_cast<size_t>(std::count_if(nodes_.begin(), nodes_.end(),
+                                             [](const RefPtr<Node>& n) { return n->updateScheduled_; }));
+}
+
 void Ticker::tick(float dt) {
     snapshot_.assign(nodes_.begin(), nodes_.end());
     for (const RefPtr<Node>& n : snapshot_) {

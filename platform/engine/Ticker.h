@@ -17,6 +17,15 @@ public:
     size_t size() const { return nodes_.size(); }
     // Drops every entry (the stage closing); nodes still listed are let go.
     void clear();
+    // Nodes in the stage's tree whose per-frame step is scheduled (running or paused), optionally
+    // only those `counted`.
+    size_t scheduledUpdates() const;
+    template <class Pred> size_t scheduledUpdates(Pred counted) const {
+        size_t n = 0;
+        for (const RefPtr<Node>& node : nodes_)
+            n += node->updateScheduled_ && counted(*node);
+        return n;
+    }
 
 private:
     std::vector<RefPtr<Node>> nodes_;

@@ -131,13 +131,20 @@ struct InputRun {
     std::string inputLog; // the program's count of touches by where they came from
 };
 
+// The software surface: the GL driver keeps allocations that LeakSanitizer would report at exit.
+std::map<std::string, std::string> softwareEnv() {
+    std::map<std::string, std::string> env = apptest::headlessEnv();
+    env["SDL_VIDEODRIVER"] = "dummy";
+    return env;
+}
+
 InputRun playWith(const std::string& mode, const std::string& seed, const std::string& input) {
     std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
     EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
     apptest::ChildProcess child(VORREL_TEST_BINARY,
                                 {"--headless", "--autoplay", "--autoplay-input", input, "--mode", mode,
                                  "--seed", seed, "--verbose", "--data-dir", pattern},
-                                apptest::headlessEnv());
+                                softwareEnv());
     EXPECT_EQ(child.finish(), 0) << child.err();
     std::error_code ec;
     fs::remove_all(pattern, ec);

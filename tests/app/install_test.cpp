@@ -29,10 +29,13 @@ TEST(Install, InstalledProgramUsesItsSharedResources) {
     EXPECT_TRUE(
         fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" / "vorrel.png"));
 
+    // The software surface: the GL driver keeps allocations that LeakSanitizer would report.
+    std::map<std::string, std::string> env = apptest::headlessEnv();
+    env["SDL_VIDEODRIVER"] = "dummy";
     apptest::ChildProcess run(
         program.string(),
         {"--headless", "--no-ads", "--verbose", "--frames", "2", "--data-dir", (prefix / "data").string()},
-        apptest::headlessEnv());
+        env);
     EXPECT_EQ(run.finish(), 0) << run.err();
     EXPECT_NE(run.err().find("resources " + resources.string() + ","), std::string::npos) << run.err();
 
@@ -44,9 +47,8 @@ TEST(Install, InstalledProgramUsesItsSharedResources) {
     EXPECT_EQ(dynamic.out().find(".symtab"), std::string::npos) << "stripped";
 
     fs::remove_all(resources);
-    apptest::ChildProcess lost(program.string(),
-                               {"--headless", "--frames", "2", "--data-dir", (prefix / "data").string()},
-                               apptest::headlessEnv());
+    apptest::ChildProcess lost(
+        program.string(), {"--headless", "--frames", "2", "--data-dir", (prefix / "data").string()}, env);
     EXPECT_EQ(lost.finish(), 1);
     EXPECT_NE(lost.err().find("cannot find the game's resources (looked in "), std::string::npos)
         << lost.err();

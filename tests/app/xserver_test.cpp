@@ -37,9 +37,14 @@ private:
     std::string display_;
 };
 
+// A sanitized program on a real X server loads the system's GL driver, whose own allocations
+// LeakSanitizer would report at exit (from a module unloaded by then, so no suppression can name it).
 std::map<std::string, std::string> windowEnv(const std::string& display) {
-    return {
-        {"DISPLAY", display}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", ""}};
+    return {{"DISPLAY", display},
+            {"SDL_VIDEODRIVER", ""},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"WAYLAND_DISPLAY", ""},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 struct TempFolder {

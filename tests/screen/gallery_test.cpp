@@ -17,6 +17,14 @@ void PrintTo(const Width& w, std::ostream* os) { *os << w.name; }
 
 class Gallery : public ScreenTest, public ::testing::WithParamInterface<Width> {
 protected:
+    // Real frames on the software surface: the GL driver keeps allocations of its own that
+    // LeakSanitizer would report at exit.
+    static StartOptions headless() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        StartOptions o;
+        o.backend = engine::BackendKind::Headless;
+        return o;
+    }
     // The window rectangle in design units, and a node's box in the same space.
     engine::Rect window() { return {0, 0, screen().winSize.width, screen().winSize.height}; }
     static engine::Rect worldBox(engine::Node* n) {
@@ -52,8 +60,7 @@ protected:
 };
 
 TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     {
@@ -82,8 +89,7 @@ TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
 }
 
 TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     startPlaying();
@@ -100,8 +106,7 @@ TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
 }
 
 TEST_P(Gallery, CompletionPopupFitsTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     startPlaying();

@@ -2,7 +2,7 @@
 // press it, that a key press is the tap it stands for, and that the keys log no back press.
 #include "ScreenFixture.h"
 
-#include "FreshStart.h"
+#include "support/GameReset.h"
 
 #include "screen/KeyboardFocus.h"
 
@@ -22,11 +22,10 @@ using ::testing::Not;
 
 class KeyboardTest : public ScreenTest {
 protected:
-    // What a new process starts with, so that one process can run every test (and one test can
-    // start the game again).
+    // One test may start the game again, from what a new process starts with.
     void start() {
         driver_.reset();
-        resetForFreshStart();
+        resetGameSingletons();
         ScreenTest::start();
     }
     KeyboardFocus& focus() {

@@ -3,8 +3,6 @@
 // drawn, read back from a real headless frame. VORREL_SHOT_DIR keeps the PNG files.
 #include "ScreenFixture.h"
 
-#include "FreshStart.h"
-
 #include <engine/Stage.h>
 #include <engine/View.h>
 
@@ -26,7 +24,8 @@ protected:
 
 TEST_P(NarrowFrameTest, ShowsTheWholeBoardWithBarsAboveAndBelow) {
     const engine::Size frame = GetParam();
-    resetForFreshStart();
+    // The software surface: the GL driver keeps allocations that LeakSanitizer would report.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     StartOptions options;
     options.backend = engine::BackendKind::Headless;
     options.frame = frame;

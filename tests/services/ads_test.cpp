@@ -1,4 +1,5 @@
 // The ad plug-in stand-in driven step by step, AdsDelegate's rows, and showInterstitial.
+#include "app/AppKeys.h"
 #include "screen/MainGameScreen.h"
 #include "services/AdsDelegate.h"
 #include "services/AnalyticsManager.h"
@@ -325,6 +326,39 @@ TEST_F(AdsTest, FollowingTheStageClockLoadsAfterTheDelay) {
         stage.frame(1.0f / 60);
     EXPECT_TRUE(plugin().isAvailable("banner"));
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded banner"}));
+}
+
+// The game's key hook, through the stage's key path as the window reports keys: with an ad up, Enter
+// closes it and no node of the scene hears of it; F11 never reaches the scene.
+TEST_F(AdsTest, TheGamesKeyHookGivesTheAdTheKeysFirst) {
+    struct Listener : engine::Node {
+        std::vector<int> heard;
+        bool onKeyPressed(engine::KeyCode key, engine::KeyRepeat) override {
+            heard.push_back(static_cast<int>(key));
+            return true;
+        }
+        void onKeyReleased(engine::KeyCode key) override { heard.push_back(-static_cast<int>(key)); }
+    };
+    engine::Stage& stage = engine::Stage::get();
+    stage.setKeyHook(appKeyHook);
+    engine::RefPtr<Listener> node = engine::adopt(new Listener);
+    node->setKeyboardEnabled(true);
+    stage.runningScene()->addChild(node);
+    auto strike = [&](engine::KeyCode key) {
+        stage.onKeyPressed(key, engine::KeyRepeat::First);
+        stage.onKeyReleased(key);
+    };
+
+    loadNow("interstitial");
+    plugin().show("interstitial");
+    strike(engine::KeyCode::Enter);
+    EXPECT_FALSE(plugin().isShowing());
+    EXPECT_TRUE(node->heard.empty());
+    strike(engine::KeyCode::F11);
+    EXPECT_TRUE(node->heard.empty());
+    strike(engine::KeyCode::Enter); // no ad: the scene's
+    EXPECT_EQ(node->heard, (std::vector<int>{static_cast<int>(engine::KeyCode::Enter),
+                                             -static_cast<int>(engine::KeyCode::Enter)}));
 }
 
 // The keys an ad on screen answers: Escape, Enter and Space close it on release; every key pressed

@@ -20,8 +20,8 @@ namespace {
 
 const std::string kProgram = VORREL_TEST_BINARY;
 
-// No frame is looked at here: SDL's software renderer serves, and the GL driver (whose own
-// allocations outlive the process's end) stays out of the leak check.
+// No frame is looked at here: SDL's software renderer serves, without starting a GL driver in
+// every child program.
 std::map<std::string, std::string> programEnv() {
     std::map<std::string, std::string> env = headlessEnv();
     env["SDL_VIDEODRIVER"] = "dummy";

@@ -75,14 +75,17 @@ TEST(Settings, AValueOfTheWrongKindFallsBackAloneAndIsWrittenBackUnchanged) {
 }
 
 TEST(Settings, DamagedFilesAreCopiedAsideAndNoCopyReplacesAnEarlierOne) {
-    const char* damaged[] = {
-        "{\"Sound\": fal",        "", "  \n", "[1,2]", "\"text\"", "{\"a\": \"b\"} trailing",
-        "{\"Best\": \"\xC3\x28\""};
+    const std::string deep(100000, '[');
+    const std::string damaged[] = {
+        "{\"Sound\": fal", "", "  \n", "[1,2]", "\"text\"", "{\"a\": \"b\"} trailing",
+        "{\"Best\": \"\xC3\x28\"",
+        // Nested so deep that the JSON library's recursion would overflow the stack.
+        "{\"Sound\": " + deep + std::string(deep.size(), ']') + "}"};
     TempDir d;
     const std::string file = d.file("settings.json");
     std::vector<std::string> copies;
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 40));
         d.write("settings.json", text);
         LogCapture log;
         Settings s(file);

@@ -18,12 +18,13 @@ TEST(PageQuery, NoOptionsGiveTheDefaults) {
 
 TEST(PageQuery, TheBuiltInPlayersOptions) {
     const PageQueryResult r =
-        parsePageQuery("?autoplay=1&seed=-42&mode=extend&games=3&watch&noads=true&verbose=0");
+        parsePageQuery("?autoplay=1&seed=-42&mode=extend&games=3&input=keyboard&watch&noads=true&verbose=0");
     EXPECT_TRUE(r.errors.empty());
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_EQ(r.options.seed, -42);
     EXPECT_EQ(r.options.mode, Extend);
     EXPECT_EQ(r.options.games, 3);
+    EXPECT_TRUE(r.options.keyboardInput);
     EXPECT_TRUE(r.options.watchable);
     EXPECT_TRUE(r.options.noAds);
     EXPECT_FALSE(r.options.verbose);
@@ -44,7 +45,9 @@ TEST(PageQuery, EachBadOptionIsOneLineAndLeavesTheDefault) {
         {"games=99999999999", "page option games=99999999999: expected a whole number of at least 1"},
         {"mode=Classic", "page option mode=Classic: expected classic or extend"},
         {"autoplay=maybe", "page option autoplay=maybe: expected 1 or 0"},
-        {"speed=9", "page option speed: not known (autoplay, mode, games, seed, watch, noads, verbose)"},
+        {"input=touch", "page option input=touch: expected mouse or keyboard"},
+        {"speed=9",
+         "page option speed: not known (autoplay, mode, games, seed, input, watch, noads, verbose)"},
     };
     for (const Case& c : cases) {
         const PageQueryResult r = parsePageQuery(c.query);
@@ -54,6 +57,7 @@ TEST(PageQuery, EachBadOptionIsOneLineAndLeavesTheDefault) {
         EXPECT_EQ(r.options.games, 1);
         EXPECT_EQ(r.options.mode, Classic);
         EXPECT_FALSE(r.options.autoplay);
+        EXPECT_FALSE(r.options.keyboardInput);
     }
     // The good options around a bad one still count.
     const PageQueryResult r = parsePageQuery("autoplay=1&seed=x&games=2");

@@ -1,6 +1,8 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "LeakCheck.h"
+
 #include "../FrameFit.h"
 #include "../Log.h"
 
@@ -53,6 +55,8 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 } // namespace
 
 SdlBackend::~SdlBackend() {
+    // Before the window goes: destroying it unloads the GL driver.
+    keepGlDriverForLeakCheck();
     drawer_.reset();
     fonts_.reset();
     // Destroying the renderer frees its textures; cached ones must not free them again.
@@ -93,6 +97,7 @@ bool SdlBackend::openHeadless(std::string& error) {
                                        int(options_.frameSize.height), SDL_WINDOW_OPENGL);
             if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
             if (renderer_) return true;
+            keepGlDriverForLeakCheck();
             if (window_) SDL_DestroyWindow(window_);
             window_ = nullptr;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
