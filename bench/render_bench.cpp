@@ -87,7 +87,7 @@ void BM_Frame(benchmark::State& state) {
     RefPtr<Sprite> bg = Sprite::createFromFile("bg.tga");
     bg->setAnchor({0, 0});
     scene->addChild(bg);
-    SpriteFrameCache::shared().addSheet("atlas.plist");
+    Stage::get().spriteFrames().addSheet("atlas.plist");
     for (int i = 0; i < 340; ++i) {
         // A sheared sprite: a turned child inside a stretched parent.
         RefPtr<Node> holder = Node::create();

@@ -214,7 +214,8 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
         if (partner) {
             BoardPos b = *partner;
             // The game's own judgement decides; the plan only proposes.
-            if (s.boardMatrix[a] == s.boardMatrix[b] && s.isChooseCorrect(a, b, false)) {
+            if (s.boardMatrix[a] == s.boardMatrix[b] &&
+                s.isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
                             s.curScore + 20);
                 input_->tapCell(s, b);

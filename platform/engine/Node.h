@@ -13,6 +13,10 @@
 namespace engine {
 
 class Renderer;
+class Ticker;
+
+// Whether detaching a node also stops the actions and per-frame steps of its subtree.
+enum class Cleanup { StopActions, KeepActions };
 
 class Node : public RefCounted {
 public:
@@ -26,11 +30,11 @@ public:
     void addChild(RefPtr<Node> child);
     void addChild(RefPtr<Node> child, int localZ);
     void addChild(RefPtr<Node> child, int localZ, std::string name);
-    // Detaches from the parent; with cleanup, also stops actions and steps of the whole subtree.
-    void removeFromParent(bool cleanup = true);
-    void removeChild(Node* child, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
-    Node* parent() const { return parent_; }
+    // Detaches from the parent.
+    void removeFromParent(Cleanup how = Cleanup::StopActions);
+    void removeChild(Node* child, Cleanup how = Cleanup::StopActions);
+    void removeAllChildren(Cleanup how = Cleanup::StopActions);
+    Node* parent() const { return parent_.get(); }
     const std::vector<RefPtr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
 
@@ -98,6 +102,8 @@ public:
     size_t runningActionCount() const { return actions_.size(); }
 
     // ---- per-frame step: update(dt) once per frame while scheduled. Scheduling twice keeps one.
+    // Steps and actions run while the node is in a stage's tree: the stage hands its ticker to the
+    // scene, and every node entering the tree takes it from its parent.
     virtual void update(float dt) { (void)dt; }
     void scheduleUpdate();
     void unscheduleUpdate();
@@ -133,12 +139,12 @@ private:
     friend class Ticker;
     friend class Stage;
     void insertChild(RefPtr<Node> child, int z);
-    void detachChild(size_t index, bool cleanup);
+    void detachChild(size_t index, Cleanup how);
     void updateTickerMembership();
     // Advances this node's actions by dt (Ticker only).
     void stepActions(float dt);
 
-    Node* parent_ = nullptr;
+    WeakPtr<Node> parent_; // null once detached or once the parent is gone
     std::vector<RefPtr<Node>> children_;
     std::string name_;
     Vec2 position_;
@@ -154,7 +160,8 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
-    bool inTicker_ = false;
+    Ticker* ticker_ = nullptr;       // the stage's, while this node is in its tree
+    Ticker* registeredIn_ = nullptr; // the ticker that holds this node's entry, if any
     bool keyboardEnabled_ = false;
     std::vector<RefPtr<Action>> actions_;
     RefPtr<TouchListener> touchListener_;
@@ -182,7 +189,7 @@ protected:
 // fails. Used inside each class's static create(), which can reach the protected constructor:
 //   static RefPtr<Sprite> create() { return initNode(new Sprite()); }
 template <class T> RefPtr<T> initNode(T* raw) {
-    RefPtr<T> node(raw);
+    RefPtr<T> node = adopt(raw);
     if (!node->init()) return nullptr;
     return node;
 }

@@ -2,6 +2,8 @@
 #include "Stage.h"
 
 #include "Log.h"
+#include "Sprite.h"
+#include "Text.h"
 #include "Ticker.h"
 
 #include <algorithm>
@@ -28,7 +30,10 @@ Stage& Stage::get() {
 
 bool Stage::exists() { return get().started_; }
 
-Stage::Stage() : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()) {}
+Stage::Stage()
+    : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()),
+      textures_(std::make_unique<TextureCache>()), spriteFrames_(std::make_unique<SpriteFrameCache>()),
+      bitmapFonts_(std::make_unique<BitmapFontCache>()) {}
 Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
@@ -170,7 +175,11 @@ void Stage::shutdown() {
     claimed_.clear();
     for (auto& hook : shutdownHooks_)
         hook();
-    ticker_ = std::make_unique<Ticker>();
+    ticker_->clear();
+    textures_->clear();
+    spriteFrames_->clear();
+    bitmapFonts_->dropPages();
+    reportedProblems_.clear();
     view_.reset();
     audio_.reset();
     backend_.reset();
@@ -200,7 +209,7 @@ void Stage::setOverlay(RefPtr<Node> node) {
         old->cleanup();
     }
     overlay_ = std::move(node);
-    if (overlay_) overlay_->onEnter();
+    if (overlay_) enter(*overlay_);
 }
 
 void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
@@ -218,7 +227,7 @@ void Stage::replaceScene(RefPtr<Scene> scene) {
         old->cleanup();
     }
     running_ = std::move(scene);
-    if (running_) running_->onEnter();
+    if (running_) enter(*running_);
 }
 
 void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
@@ -229,7 +238,12 @@ void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
     if (transition_) finishTransition();
     claimed_.clear();
     transition_ = make<TransitionFade>(running_, scene, seconds);
-    if (scene) scene->onEnter();
+    if (scene) enter(*scene);
+}
+
+void Stage::enter(Node& root) {
+    root.ticker_ = ticker_.get();
+    root.onEnter();
 }
 
 bool Stage::inTransition() const { return bool(transition_); }

@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
 
+class BitmapFontCache;
+class SpriteFrameCache;
+class TextureCache;
 class Ticker;
 class TransitionFade;
 
@@ -102,9 +106,17 @@ public:
     Backend& backend() { return *backend_; }
     const StageOptions& options() const { return options_; }
     Application* application() const { return app_; }
-    Ticker& ticker() { return *ticker_; }
-    // Runs at shutdown before the backend closes (caches drop their textures here).
+    // The per-frame scheduler, to look at (tests); nodes are handed it when they enter the tree.
+    const Ticker& ticker() const { return *ticker_; }
+    // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // ---- caches, owned by the stage: their textures go when it closes the backend
+    TextureCache& textures() { return *textures_; }
+    SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
+    BitmapFontCache& bitmapFonts() { return *bitmapFonts_; }
+    // Asset problems already reported in this run (engine/ReportOnce.h); a new run reports again.
+    std::set<std::string>& reportedProblems() { return reportedProblems_; }
 
     // ---- input, in design coordinates (also used by the test driver and autoplay)
     void dispatchTouch(TouchPhase phase, Vec2 designPoint, TouchSource source = TouchSource::Pointer);
@@ -133,6 +145,9 @@ private:
     void draw();
     void drawBars(Renderer& r);
     void finishTransition();
+    // Hands the ticker to a root (a scene, the overlay), which hands it on to every node entering
+    // its tree.
+    void enter(Node& root);
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
 
@@ -142,6 +157,10 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> spriteFrames_;
+    std::unique_ptr<BitmapFontCache> bitmapFonts_;
+    std::set<std::string> reportedProblems_;
     Files files_;
     RefPtr<View> view_;
     RefPtr<Scene> running_;

@@ -7,7 +7,7 @@
 namespace engine {
 
 RefPtr<View> View::create(std::string title, Size framePixels) {
-    return RefPtr<View>(new View(std::move(title), framePixels));
+    return adopt(new View(std::move(title), framePixels));
 }
 
 View::View(std::string title, Size frame)

@@ -89,7 +89,7 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     line->setPosition(60, 50);
     scene->addChild(line);
 
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("sheet.plist"));
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("sheet.plist"));
     RefPtr<Sprite> pair = Sprite::createFromFrame("pair.png"); // x 126..134, y 88..92
     pair->setPosition(130, 90);
     pair->setScale(2); // x 122..138, y 86..94
@@ -149,7 +149,7 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     const std::string shot = path("shot.png");
     std::string error;
     ASSERT_TRUE(stage().backend().saveScreenshot(shot, error)) << error;
-    RefPtr<Texture> back = TextureCache::shared().get(shot);
+    RefPtr<Texture> back = Stage::get().textures().get(shot);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 200);
     EXPECT_EQ(back->height(), 100);

@@ -475,7 +475,7 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return RefPtr<Texture>(new SdlTexture(tex, w, h, opaque, life_));
+    return engine::adopt<Texture>(new SdlTexture(tex, w, h, opaque, life_));
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
