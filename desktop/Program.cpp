@@ -113,6 +113,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         return fail("cannot start the game: " + why);
     }
 
+    // After the launch, which sets the display's default.
+    stage.setFrameStatsShown(options.frameStats);
+
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     if (options.autoplay) {
         player::AutoPlayer::Options playerOptions;

@@ -34,9 +34,11 @@ engine::Node* completionPopup(MainGameScreen& s) {
 std::string summaryJson(const GameSummary& s) {
     return engine::format(
         "{\"result\":\"%s\",\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
-        "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f}",
+        "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f,\"drawn_frames\":%llu,"
+        "\"slowest_frame_ms\":%.1f}",
         s.result.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore, s.reshufflesLeft,
-        static_cast<unsigned long long>(s.frames), s.gameSeconds);
+        static_cast<unsigned long long>(s.frames), s.gameSeconds,
+        static_cast<unsigned long long>(s.drawnFrames), s.slowestFrameMs);
 }
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {
@@ -53,6 +55,8 @@ void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds
 
 void AutoPlayer::onFrame() {
     if (gamesEnded_ >= options_.games) return;
+    // The frame before this one, now that it is over.
+    if (gameRunning_) slowestFrame_ = std::max(slowestFrame_, stage().lastFrameSeconds());
     // Nobody plays a minimised window, nor taps through a fade.
     if (!stage().isAnimating() || stage().inTransition() || stage().touchActive()) return;
     // The slack keeps a wait of n frames from turning into n + 1 through rounding.
@@ -83,7 +87,9 @@ void AutoPlayer::startGame() {
     gameRunning_ = true;
     levelsCleared_ = 0;
     gameStartFrame_ = stage().frameCount();
+    gameStartDrawn_ = stage().drawnFrameCount();
     gameStartTime_ = stage().gameTime();
+    slowestFrame_ = 0;
 }
 
 void AutoPlayer::endGame(MainGameScreen& s, const char* result) {
@@ -96,6 +102,8 @@ void AutoPlayer::endGame(MainGameScreen& s, const char* result) {
     summary.reshufflesLeft = std::max(0, s.moveReset);
     summary.frames = stage().frameCount() - gameStartFrame_;
     summary.gameSeconds = stage().gameTime() - gameStartTime_;
+    summary.drawnFrames = stage().drawnFrameCount() - gameStartDrawn_;
+    summary.slowestFrameMs = slowestFrame_ * 1000;
     std::fprintf(options_.out, "%s\n", summaryJson(summary).c_str());
     std::fflush(options_.out);
     gameRunning_ = false;

@@ -30,6 +30,8 @@ struct GameSummary {
     int reshufflesLeft = 0;
     uint64_t frames = 0;
     double gameSeconds = 0;
+    uint64_t drawnFrames = 0;  // of `frames`, those drawn (the others showed nothing new)
+    double slowestFrameMs = 0; // the longest frame (the player's own thinking included), wall time
 };
 
 std::string summaryJson(const GameSummary& s);
@@ -73,6 +75,8 @@ private:
     bool screenCounted_ = false;      // the win or end of the current screen has been counted
     int levelsCleared_ = 0;
     uint64_t gameStartFrame_ = 0;
+    uint64_t gameStartDrawn_ = 0;
+    double slowestFrame_ = 0; // seconds, this game
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;
     std::vector<PlannedMove> plan_;

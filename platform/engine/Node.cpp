@@ -146,6 +146,7 @@ void Node::setLocalZOrder(int z) {
     if (localZ_ == z) return;
     localZ_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    changed();
 }
 
 void Node::sortChildrenIfNeeded() {
@@ -168,6 +169,7 @@ void Node::sortChildrenIfNeeded() {
 
 void Node::onEnter() {
     running_ = true;
+    RedrawMark::raise(); // a node joins the shown scene
     // Index walk: an enter hook may add children (they enter when added).
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
@@ -181,6 +183,7 @@ void Node::onExit() {
         RefPtr<Node> c = children_[i];
         if (c->running_) c->onExit();
     }
+    changed(); // a node leaves the shown scene
     running_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include "Action.h"
 #include "Geometry.h"
 #include "Input.h"
+#include "Redraw.h"
 #include "Ref.h"
 
 #include <string>
@@ -43,22 +44,25 @@ public:
 
     // ---- transform
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { changeTo(position_, p); }
+    void setPosition(float x, float y) { changeTo(position_, Vec2{x, y}); }
+    void setPositionX(float x) { changeTo(position_.x, x); }
+    void setPositionY(float y) { changeTo(position_.y, y); }
     Vec2 anchor() const { return anchor_; }
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) { changeTo(anchor_, a); }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        changeTo(scaleX_, s);
+        changeTo(scaleY_, s);
+    }
+    void setScaleX(float s) { changeTo(scaleX_, s); }
+    void setScaleY(float s) { changeTo(scaleY_, s); }
     // Degrees, positive turns clockwise on screen.
     float rotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { changeTo(rotation_, degrees); }
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { changeTo(contentSize_, s); }
 
     // Local space -> parent space: translate(position) * rotate * scale * translate(-anchor * size).
     Affine nodeToParent() const;
@@ -71,13 +75,13 @@ public:
 
     // ---- appearance
     bool isVisible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { changeTo(visible_, v); }
     // True when this node and every ancestor are visible.
     bool isShownInTree() const;
     uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { changeTo(opacity_, o); }
     Color3B color() const { return color_; }
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) { changeTo(color_, c); }
 
     // ---- drawing order among siblings: lower first; equal values keep insertion order.
     int localZOrder() const { return localZ_; }
@@ -122,6 +126,15 @@ public:
 
 protected:
     Node() = default;
+    // Something this node draws changed: raises the dirty mark while the node is in the shown scene.
+    void changed() const {
+        if (running_) RedrawMark::raise();
+    }
+    template <class T> void changeTo(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
 
 private:
     friend class Ticker;

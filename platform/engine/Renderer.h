@@ -34,11 +34,17 @@ public:
     // Counters for benchmarks and tests.
     virtual unsigned drawCalls() const = 0;
     virtual void resetDrawCalls() {}
+    // Frame pixels covered by draws (textures and fills, clipped to the frame) since the start: a
+    // frame's overdraw is its share over the frame's area.
+    double coveredArea() const { return coveredArea_; }
     // How many draws took each SDL path since the last reset.
     struct DrawCallMix {
         unsigned copies = 0, rotated = 0, triangles = 0, fills = 0;
     };
     virtual DrawCallMix callMix() const { return {}; }
+
+protected:
+    double coveredArea_ = 0;
 };
 
 } // namespace engine

@@ -225,6 +225,7 @@ bool Sprite::initWithFrame(const std::string& frameName) {
 void Sprite::setFrame(const SpriteFrame& frame) {
     frame_ = frame;
     setContentSize(frame.originalSize);
+    changed();
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& m) {
@@ -255,6 +256,7 @@ void NineSliceSprite::setCaps(float top, float bottom) {
     const float h = imageSize().height;
     capTop_ = std::clamp(top, 0.0f, h);
     capBottom_ = std::clamp(bottom, 0.0f, h - capTop_);
+    changed();
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const Affine& m) {

@@ -60,8 +60,10 @@ bool Stage::start(Application& app, const StageOptions& options) {
     endRequested_ = false;
     animating_ = true;
     frames_ = 0;
+    drawnFrames_ = 0;
     gameTime_ = 0;
     lastWall_ = backend_->seconds();
+    RedrawMark::raise(); // a new backend shows nothing yet
     const ContextAttributes attrs = app.contextAttributes();
     log("context: rgba %d%d%d%d depth %d stencil %d", attrs.red, attrs.green, attrs.blue, attrs.alpha,
         attrs.depth, attrs.stencil);
@@ -80,6 +82,7 @@ int Stage::runLoop() {
 
 void Stage::frame(float dt) {
     if (!started_) return;
+    const double began = backend_->seconds();
     if (frameHook_) frameHook_();
     backend_->pollEvents(*this);
     if (endRequested_) return;
@@ -98,8 +101,14 @@ void Stage::frame(float dt) {
     }
     lastWall_ = now;
     tick(dt);
-    draw();
+    const bool statsChanged = frameStats_ && stats_.step(now);
+    if (RedrawMark::isRaised() || transition_ || statsChanged) {
+        RedrawMark::lower();
+        draw();
+        ++drawnFrames_;
+    }
     ++frames_;
+    lastFrameSeconds_ = backend_->seconds() - began;
     if (options_.paceFrames) {
         const double spent = backend_->seconds() - now;
         if (spent < interval_) backend_->sleep(interval_ - spent);
@@ -119,6 +128,8 @@ void Stage::draw() {
     backend_->beginFrame({0, 0, 0, 255});
     if (view_) {
         Renderer& r = backend_->renderer();
+        const unsigned callsBefore = r.drawCalls();
+        const double areaBefore = r.coveredArea();
         const Affine root = view_->designToFrameTransform();
         const Size vis = view_->visibleSize();
         if (transition_) {
@@ -131,7 +142,13 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
-        if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
+        const Size frame = backend_->framePixels();
+        const double area = r.coveredArea() - areaBefore;
+        lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
+        if (frameStats_) {
+            stats_.noteDrawn(r.drawCalls() - callsBefore, area, frame);
+            stats_.draw(r, frame);
+        }
     }
     backend_->present();
 }
@@ -158,7 +175,15 @@ void Stage::shutdown() {
     keyHook_ = nullptr;
 }
 
-void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
+void Stage::setView(RefPtr<View> view) {
+    view_ = std::move(view);
+    RedrawMark::raise();
+}
+
+void Stage::setFrameStatsShown(bool on) {
+    if (on != frameStats_) RedrawMark::raise();
+    frameStats_ = on;
+}
 
 Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); }
 
@@ -282,6 +307,7 @@ void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }
 void Stage::onForeground() {
+    RedrawMark::raise(); // what the window showed may be gone
     if (app_) app_->enterForeground();
 }
 

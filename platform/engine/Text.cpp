@@ -77,6 +77,7 @@ void Label::setOptions(const TextOptions& options) {
 
 void Label::rerender() {
     dirty_ = false;
+    changed();
     texture_.reset();
     if (text_.empty() || !Stage::exists()) {
         setContentSize({0, 0});
@@ -374,6 +375,7 @@ void BitmapText::setString(const std::string& text) {
 }
 
 void BitmapText::layout() {
+    changed();
     placed_.clear();
     if (!font_) return;
     struct Line {

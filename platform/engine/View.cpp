@@ -1,6 +1,8 @@
 // Design resolution and coordinate conversion.
 #include "View.h"
 
+#include "Redraw.h"
+
 #include <cmath>
 
 namespace engine {
@@ -24,6 +26,7 @@ void View::setDesignResolution(float width, float height, FitPolicy policy) {
 }
 
 void View::recompute() {
+    RedrawMark::raise();
     if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
     if (policy_ == FitPolicy::ExactFit) {
         design_ = requested_;

@@ -2,6 +2,7 @@
 #include "SdlBackend.h"
 
 #include "../Log.h"
+#include "../Redraw.h"
 
 #include <SDL_image.h>
 
@@ -75,7 +76,10 @@ bool SdlBackend::openHeadless(std::string& error) {
             window_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, int(options_.frameSize.width),
                                        int(options_.frameSize.height), SDL_WINDOW_OPENGL);
             if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (renderer_) return true;
+            if (renderer_) {
+                glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+                return true;
+            }
             if (window_) SDL_DestroyWindow(window_);
             window_ = nullptr;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,6 +143,7 @@ bool SdlBackend::openWindow(std::string& error) {
 void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    drawer_->setFrameSize(options_.frameSize);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -193,6 +198,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                RedrawMark::raise();
                 if (background_) {
                     background_ = false;
                     sink.onForeground();
@@ -200,6 +206,11 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 cancelTouch(sink);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The window's picture was lost or rescaled: draw it again.
+                RedrawMark::raise();
                 break;
             default:
                 break;
@@ -243,6 +254,9 @@ void SdlBackend::present() {
         // clear covers). The offscreen surface is a single-buffered pbuffer and the software
         // target a plain surface, so the finished frame stays readable after it.
         SDL_RenderPresent(renderer_);
+        // Nobody waits for a headless frame to be shown, so without this the driver queues
+        // frame after frame (about a megabyte each) faster than it draws them.
+        if (glFinish_) glFinish_();
     }
 }
 
@@ -262,6 +276,7 @@ void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    RedrawMark::raise();
 }
 
 bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) {
@@ -295,6 +310,12 @@ bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::stri
     return true;
 }
 
+void SdlBackend::keepWindowFrames() {
+    if (keepFrames_) return;
+    keepFrames_ = true;
+    RedrawMark::raise(); // the next frame is drawn, and kept
+}
+
 bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<uint8_t> frame;
     int w = 0, h = 0;
@@ -306,7 +327,7 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + error;
         return false;
     }
-    keepFrames_ = true;
+    keepWindowFrames();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
@@ -323,7 +344,7 @@ Color4B SdlBackend::readPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= int(options_.frameSize.width) || y >= int(options_.frameSize.height))
         return {0, 0, 0, 0};
     if (kind_ == BackendKind::Window) {
-        keepFrames_ = true;
+        keepWindowFrames();
         std::string ignored;
         if (lastFrame_.empty() && !readFrame(lastFrame_, lastFrameW_, lastFrameH_, ignored)) return {};
         // Frame pixel -> output pixel of the letterboxed picture.

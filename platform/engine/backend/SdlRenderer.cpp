@@ -1,9 +1,9 @@
 // Drawing on an SDL_Renderer with the cheapest call that is exact for each transform.
 #include "SdlRenderer.h"
 
-#include "QuadPlan.h"
 #include "SdlTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -23,6 +23,17 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, cons
 }
 
 } // namespace
+
+void SdlRenderer::countArea(const QuadPlan& plan, const FrameQuad& q) {
+    if (plan.kind == QuadPlan::Kind::Copy) {
+        const float w = std::min(plan.x + plan.w, frame_.width) - std::max(plan.x, 0.0f);
+        const float h = std::min(plan.y + plan.h, frame_.height) - std::max(plan.y, 0.0f);
+        if (w > 0 && h > 0) coveredArea_ += double(w) * double(h);
+        return;
+    }
+    // Turned or sheared: the parallelogram's own area (these are small and on screen).
+    coveredArea_ += std::fabs(double(q.xEdge.x) * q.yEdge.y - double(q.xEdge.y) * q.yEdge.x);
+}
 
 void SdlRenderer::clear(Color4B c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -46,6 +57,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(std::lround(sw)),
                        int(std::lround(sh))};
     ++drawCalls_;
+    countArea(plan, q);
     SDL_SetTextureBlendMode(tex,
                             sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
@@ -84,6 +96,7 @@ void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
     if (plan.kind == QuadPlan::Kind::Empty) return;
     ++drawCalls_;
     ++mix_.fills;
+    countArea(plan, q);
     if (plan.kind == QuadPlan::Kind::Copy) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
