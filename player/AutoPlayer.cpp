@@ -195,22 +195,38 @@ void AutoPlayer::act(MainGameScreen& s) {
 }
 
 // The player thinks a level through once (and again whenever the board is not what it expected,
-// as after a reshuffle), then follows its plan tap by tap.
-const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s) {
-    const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
-    if (!onPlan) {
+// as after a reshuffle), a slice of boards a frame so no frame waits for it, then follows its plan
+// tap by tap. `thinking`: the plan is not ready yet.
+const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking) {
+    thinking = false;
+    if (!search_) {
+        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
+        if (onPlan) return &plan_[planStep_];
         if (s.boardMatrix == plannedFor_) return nullptr; // thought about already: nothing to plan
         plannedFor_ = s.boardMatrix;
-        plan_ = planMoves(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
-        planStep_ = 0;
-        engine::log("autoplay: planned %zu pairs on level %i", plan_.size(), s.level + 1);
+        search_ = std::make_unique<PlanSearch>(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
+        thinkingSeconds_ = 0;
     }
-    return planStep_ < plan_.size() ? &plan_[planStep_] : nullptr;
+    const double began = stage().backend().seconds();
+    const bool done = search_->advance(kBoardsPerFrame);
+    thinkingSeconds_ += stage().backend().seconds() - began;
+    if (!done) {
+        thinking = true;
+        return nullptr;
+    }
+    plan_ = search_->plan();
+    planStep_ = 0;
+    search_.reset();
+    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level + 1,
+                thinkingSeconds_ * 1000);
+    return nextPlannedMove(s, thinking);
 }
 
 bool AutoPlayer::playMove(MainGameScreen& s) {
     if (s.listTuvo.empty()) return false;
-    const PlannedMove* planned = nextPlannedMove(s);
+    bool thinking = false;
+    const PlannedMove* planned = nextPlannedMove(s, thinking);
+    if (thinking) return false; // no tap this frame
     if (s.firstChoose) {
         BoardPos a = s.firstChoose->getPosInBoard();
         const bool asPlanned = planned && planned->move.a == a;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MoveChooser.h"
+#include "PlanSearch.h"
 
 #include "data/GameMode.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,7 @@ public:
 private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
-    const PlannedMove* nextPlannedMove(MainGameScreen& screen);
+    const PlannedMove* nextPlannedMove(MainGameScreen& screen, bool& thinking);
     void startGame();
     void endGame(MainGameScreen& screen, const char* result);
     bool looked(const void* what);
@@ -81,10 +83,14 @@ private:
     int gamesEnded_ = 0;
     std::vector<PlannedMove> plan_;
     size_t planStep_ = 0;
-    BoardMatrix plannedFor_; // the board the plan was made for
-    int misses_ = 0;         // selections let go of in a row
+    BoardMatrix plannedFor_;             // the board the plan was made for
+    std::unique_ptr<PlanSearch> search_; // the plan being thought out, if any
+    double thinkingSeconds_ = 0;         // spent on it so far
+    int misses_ = 0;                     // selections let go of in a row
     // Boards searched per plan: enough to see a level through, little enough to think quickly.
     static constexpr int kPlanBudget = 1500;
+    // Boards looked at per frame while thinking: about a millisecond.
+    static constexpr int kBoardsPerFrame = 100;
 };
 
 } // namespace player
