@@ -155,6 +155,10 @@ void Stage::draw() {
 
 void Stage::shutdown() {
     if (!started_) return;
+    log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
+        static_cast<unsigned long long>(drawnFrames_));
+    log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
+        static_cast<unsigned long long>(drawnFrames_));
     if (transition_) finishTransition();
     if (running_) {
         RefPtr<Scene> s = std::move(running_);

@@ -63,11 +63,13 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
 }
 
 bool SdlBackend::openHeadless(std::string& error) {
-    // Never a window on a display, whatever the environment asks, but respect a request for
-    // the plain software path.
+    // Never a window on a display, whatever the environment asks. SDL's software renderer on a
+    // plain surface unless SDL_VIDEODRIVER=offscreen asks for offscreen OpenGL: with no GPU that
+    // is drawn by the CPU as well, costs several times the CPU time a frame of play, and its
+    // driver some 40 MB more.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool softwareOnly = asked && std::strcmp(asked, "dummy") == 0;
-    if (!softwareOnly) {
+    const bool openGl = asked && std::strcmp(asked, "offscreen") == 0;
+    if (openGl) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -128,7 +130,15 @@ bool SdlBackend::openWindow(std::string& error) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where OpenGL is
+    // drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB and
+    // draw no faster, and with frames drawn only on change a GPU saves little.
+    const char* driverAsked = std::getenv("SDL_RENDER_DRIVER");
+    if (!driverAsked || !*driverAsked) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain window surface, no GL texture
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
