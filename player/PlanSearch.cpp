@@ -130,11 +130,14 @@ std::vector<PlanSearch::Child> PlanSearch::children(const BoardMatrix& m, int ti
 // countConnectablePairs(after, kEnoughMoves), mostly without a search: the lines that joined pairs
 // on the board before often still do (a removed pair only opens lines; a slide may close some),
 // and enough of them settle the count.
-int PlanSearch::movesAfter(const BoardMatrix& after) const {
+int PlanSearch::movesAfter(const BoardMatrix& after) {
     int sure = 0;
     for (const Joined& j : joined_)
         if (stillJoins(after, j.path) && ++sure >= kEnoughMoves) return kEnoughMoves;
-    return countConnectablePairs(after, kEnoughMoves);
+    // The same board is often reached again by taking the same pairs in another order.
+    const auto [at, fresh] = counted_.try_emplace(boardHash(after), 0);
+    if (fresh) at->second = countConnectablePairs(after, kEnoughMoves);
+    return at->second;
 }
 
 void PlanSearch::noteLine(const PlannedMove* last) {

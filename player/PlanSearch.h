@@ -4,6 +4,7 @@
 #include "MoveChooser.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace player {
@@ -40,7 +41,7 @@ private:
     Entered enter(const BoardMatrix& m, int tiles);
     void finish(bool cleared);
     std::vector<Child> children(const BoardMatrix& m, int tiles);
-    int movesAfter(const BoardMatrix& after) const;
+    int movesAfter(const BoardMatrix& after);
     void noteLine(const PlannedMove* last);
 
     struct Joined {
@@ -51,8 +52,9 @@ private:
     int budget_;
     bool done_ = false, cleared_ = false;
     std::vector<Frame> stack_;
-    std::vector<Joined> joined_; // the pairs of the board being expanded, with their lines
-    std::vector<uint64_t> seen_; // hashes of boards expanded, kept sorted
+    std::vector<Joined> joined_;                // the pairs of the board being expanded, with their lines
+    std::vector<uint64_t> seen_;                // hashes of boards expanded, kept sorted
+    std::unordered_map<uint64_t, int> counted_; // pairs left on boards counted the slow way
     std::vector<PlannedMove> path_, best_;
 };
 

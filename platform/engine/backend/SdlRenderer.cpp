@@ -10,16 +10,51 @@ namespace engine {
 
 namespace {
 
-void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
-                   SDL_Color colour) {
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = {plan.corners[i].x, plan.corners[i].y};
-        v[i].color = colour;
-        v[i].tex_coord = {uv[i][0], uv[i][1]};
+// Keeps the part of a convex polygon where coordinate `axis` (0: x, 1: y) is on the `keepAbove`
+// side of `bound`; returns the new corner count (at most one more than before).
+int clipPolygon(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float bound, bool keepAbove) {
+    auto coord = [axis](const SDL_Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+    auto inside = [&](const SDL_Vertex& v) { return keepAbove ? coord(v) >= bound : coord(v) <= bound; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& p = in[i];
+        const SDL_Vertex& q = in[(i + 1) % n];
+        if (inside(p)) out[m++] = p;
+        if (inside(p) != inside(q)) {
+            const float t = (bound - coord(p)) / (coord(q) - coord(p));
+            SDL_Vertex v = p;
+            v.position = {p.position.x + t * (q.position.x - p.position.x),
+                          p.position.y + t * (q.position.y - p.position.y)};
+            v.tex_coord = {p.tex_coord.x + t * (q.tex_coord.x - p.tex_coord.x),
+                           p.tex_coord.y + t * (q.tex_coord.y - p.tex_coord.y)};
+            out[m++] = v;
+        }
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r, tex, v, 4, indices, 6);
+    return m;
+}
+
+// The quad clipped to the frame, as a fan of triangles: SDL's software triangles must stay inside
+// their target, and nothing outside it needs drawing anyway.
+void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
+                   SDL_Color colour, Size frame) {
+    SDL_Vertex a[8], b[8];
+    for (int i = 0; i < 4; ++i) {
+        a[i].position = {plan.corners[i].x, plan.corners[i].y};
+        a[i].color = colour;
+        a[i].tex_coord = {uv[i][0], uv[i][1]};
+    }
+    int n = clipPolygon(a, 4, b, 0, 0, true);
+    n = clipPolygon(b, n, a, 0, frame.width, false);
+    n = clipPolygon(a, n, b, 1, 0, true);
+    n = clipPolygon(b, n, a, 1, frame.height, false);
+    if (n < 3) return;
+    int indices[18];
+    for (int i = 1; i + 1 < n; ++i) {
+        indices[3 * (i - 1)] = 0;
+        indices[3 * (i - 1) + 1] = i;
+        indices[3 * (i - 1) + 2] = i + 1;
+    }
+    SDL_RenderGeometry(r, tex, a, n, indices, 3 * (n - 2));
 }
 
 } // namespace
@@ -48,8 +83,12 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
     if (!tex) return;
     const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
-    const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
     if (plan.kind == QuadPlan::Kind::Empty) return;
+    if (plan.kind == QuadPlan::Kind::Rotated && software_) {
+        // A turning copy in software builds a whole turned image first; triangles draw in place.
+        plan = planQuad(q.topLeft, q.xEdge, q.yEdge, true);
+    }
 
     // A turned source occupies its height along the atlas x axis.
     const float sw = rotated ? source.size.height : source.size.width;
@@ -68,7 +107,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         const float tw = float(texture.width()), th = float(texture.height());
         const float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
         const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-        drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha});
+        drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha}, frame_);
         ++mix_.triangles;
         return;
     }
@@ -112,7 +151,7 @@ void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
         corners.corners[3] = q.topLeft + q.yEdge;
     }
     const float uv[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-    drawTriangles(renderer_, nullptr, corners, uv, SDL_Color{c.r, c.g, c.b, c.a});
+    drawTriangles(renderer_, nullptr, corners, uv, SDL_Color{c.r, c.g, c.b, c.a}, frame_);
 }
 
 } // namespace engine
