@@ -159,6 +159,25 @@ const std::vector<Option>& options() {
     return table;
 }
 
+// An argument as the one-line error shows it: control characters written as escapes.
+std::string shown(const std::string& text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 const Option* findOption(std::string_view name) {
     for (const Option& o : options()) {
         if (name == o.name) return &o;
@@ -177,7 +196,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") {
-            if (i + 1 < args.size()) return fail("unexpected argument '" + args[i + 1] + "' (see --help)");
+            if (i + 1 < args.size())
+                return fail("unexpected argument '" + shown(args[i + 1]) + "' (see --help)");
             break;
         }
         std::string name;
@@ -188,9 +208,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         else if (arg.rfind("--", 0) == 0)
             name = arg.substr(2);
         else if (arg.size() > 1 && arg[0] == '-')
-            return fail("unknown option '" + arg + "' (see --help)");
+            return fail("unknown option '" + shown(arg) + "' (see --help)");
         else
-            return fail("unexpected argument '" + arg + "' (see --help)");
+            return fail("unexpected argument '" + shown(arg) + "' (see --help)");
 
         std::optional<std::string> inlineValue;
         if (const size_t eq = name.find('='); eq != std::string::npos) {
@@ -198,7 +218,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             name.resize(eq);
         }
         const Option* option = findOption(name);
-        if (!option) return fail("unknown option '--" + name + "' (see --help)");
+        if (!option) return fail("unknown option '--" + shown(name) + "' (see --help)");
 
         std::string value;
         if (option->value) {
@@ -213,7 +233,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("option '--" + name + "' takes no value");
         }
         const std::string why = option->apply(result.options, value);
-        if (!why.empty()) return fail("bad value '" + value + "' for --" + name + ": " + why);
+        if (!why.empty()) return fail("bad value '" + shown(value) + "' for --" + name + ": " + why);
     }
     return result;
 }

@@ -1,9 +1,13 @@
 // Data folder lookup and creation.
 #include "DataFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -41,3 +45,25 @@ bool ensureDataDir(const std::string& dir, std::string& error) {
 std::string settingsFileIn(const std::string& dir) { return (fs::path(dir) / "settings.json").string(); }
 
 std::string analyticsFileIn(const std::string& dir) { return (fs::path(dir) / "analytics.jsonl").string(); }
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_); // closing lets go of the lock
+}
+
+DataFolderLock::Result DataFolderLock::acquire(const std::string& dir, std::string& error) {
+    if (fd_ >= 0) return Result::Held;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the data folder " + dir + " to lock it: " + std::strerror(errno);
+        return Result::Unlockable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Result::Busy;
+        error = "cannot lock the data folder " + dir + ": " + std::strerror(err);
+        return Result::Unlockable;
+    }
+    fd_ = fd;
+    return Result::Held;
+}

@@ -10,6 +10,7 @@
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
+#include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 
@@ -22,17 +23,32 @@
 
 namespace {
 
+constexpr const char* kNoticeFont = "Commons/myFontBlack.ttf";
+
 std::atomic<bool> g_quitSignal{false};
 
 extern "C" void onQuitSignal(int) { g_quitSignal = true; }
 
-// Ctrl-C and a polite kill close the game the way the window's close button does.
+// Ctrl-C, Ctrl-\, a polite kill and the terminal closing end the game the way the window's close
+// button does, so the best score is stored. A signal the program was started with ignored (nohup)
+// stays ignored; a second one of the same kind acts as it would without the game's handler.
 void installQuitSignals() {
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// The player hears it once in the window as well as on stderr.
+void noticeWhenNothingIsSaved(engine::Stage& stage) {
+    const std::string& why = stage.settings().notSavingReason();
+    if (why.empty()) return;
+    engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
 }
 
 bool envSet(const char* name) {
@@ -83,6 +99,16 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
     std::string error;
     if (!ensureDataDir(dataDir, error)) return fail(error);
+    DataFolderLock lock;
+    switch (lock.acquire(dataDir, error)) {
+    case DataFolderLock::Result::Held:
+        break;
+    case DataFolderLock::Result::Busy:
+        return fail("another vorrel is already using the data folder " + dataDir);
+    case DataFolderLock::Result::Unlockable:
+        std::fprintf(stderr, "vorrel: %s; going on without it\n", error.c_str());
+        break;
+    }
 
     if (options.seed) setFixedRandomSeed(*options.seed);
     host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
@@ -104,15 +130,27 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     installQuitSignals();
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
     g_app = std::make_unique<AppShell>();
+    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    if (!stage.start(*g_app, stageOptions)) {
+    const bool started = stage.start(*g_app, stageOptions);
+    const ResourceReport& resourceReport = g_app->resourceReport();
+    for (const std::string& warning : resourceReport.warnings)
+        std::fprintf(stderr, "vorrel: %s\n", warning.c_str());
+    if (!resourceReport.ok()) {
+        for (const std::string& problem : resourceReport.errors)
+            std::fprintf(stderr, "vorrel: %s\n", problem.c_str());
+        stage.shutdown();
+        return fail("the game's files are damaged or incomplete (in " + resources + ")");
+    }
+    if (!started) {
         const std::string why = stage.error();
         if (why.rfind("no display", 0) == 0)
             return fail(why + "; run with --headless to play without a window");
         return fail("cannot start the game: " + why);
     }
 
+    noticeWhenNothingIsSaved(stage);
     // After the launch, which sets the display's default.
     stage.setFrameStatsShown(options.frameStats);
 
@@ -152,6 +190,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
             status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
         }
     }
+    if (autoPlayer && autoPlayer->failed())
+        status = fail("the built-in player could not play: the board was dealt without tiles");
     // Tears the running scene down: the game screen's leave hook stores the best score.
     stage.shutdown();
     autoPlayer.reset();

@@ -32,12 +32,14 @@ engine::Node* completionPopup(MainGameScreen& s) {
 } // namespace
 
 std::string summaryJson(const GameSummary& s) {
+    // The reason is our own plain text: no character in it needs escaping.
+    const std::string reason = s.reason.empty() ? "" : ",\"reason\":\"" + s.reason + "\"";
     return engine::format(
-        "{\"result\":\"%s\",\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
+        "{\"result\":\"%s\"%s,\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
         "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f,\"drawn_frames\":%llu,"
         "\"slowest_frame_ms\":%.1f}",
-        s.result.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore, s.reshufflesLeft,
-        static_cast<unsigned long long>(s.frames), s.gameSeconds,
+        s.result.c_str(), reason.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore,
+        s.reshufflesLeft, static_cast<unsigned long long>(s.frames), s.gameSeconds,
         static_cast<unsigned long long>(s.drawnFrames), s.slowestFrameMs);
 }
 
@@ -92,9 +94,10 @@ void AutoPlayer::startGame() {
     slowestFrame_ = 0;
 }
 
-void AutoPlayer::endGame(MainGameScreen& s, const char* result) {
+void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reason) {
     GameSummary summary;
     summary.result = result;
+    summary.reason = std::move(reason);
     summary.mode = s.gameMode;
     summary.levelsCleared = levelsCleared_;
     summary.score = s.curScore;
@@ -159,6 +162,13 @@ void AutoPlayer::act(MainGameScreen& s) {
         if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
         startGame();
         press(s.replayLoseButton);
+        return;
+    }
+    if (s.isLevelComplete && s.dealtTiles == 0) {
+        // Nothing was dealt, so nothing was cleared: a broken game, never a completed one.
+        failed_ = true;
+        endGame(s, "failed", "the board was dealt without tiles");
+        stage().end();
         return;
     }
     if (s.isLevelComplete) {

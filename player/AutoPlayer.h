@@ -24,7 +24,8 @@ namespace player {
 
 // One finished game, as printed.
 struct GameSummary {
-    std::string result; // "completed" or "lost"
+    std::string result; // "completed", "lost", or "failed" (the game could not be played)
+    std::string reason; // why it failed
     GameMode mode = Classic;
     int levelsCleared = 0;
     int score = 0;
@@ -55,13 +56,15 @@ public:
     // Called at the start of every frame, before the frame's events.
     void onFrame();
     int gamesEnded() const { return gamesEnded_; }
+    // A game could not be played (a board dealt without tiles): the stage was ended.
+    bool failed() const { return failed_; }
 
 private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
     const PlannedMove* nextPlannedMove(MainGameScreen& screen, bool& thinking);
     void startGame();
-    void endGame(MainGameScreen& screen, const char* result);
+    void endGame(MainGameScreen& screen, const char* result, std::string reason = {});
     bool looked(const void* what);
     void press(engine::Node* button);
     bool tapNode(engine::Node* node);
@@ -81,6 +84,7 @@ private:
     double slowestFrame_ = 0; // seconds, this game
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;
+    bool failed_ = false;
     std::vector<PlannedMove> plan_;
     size_t planStep_ = 0;
     BoardMatrix plannedFor_;             // the board the plan was made for

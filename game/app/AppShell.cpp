@@ -41,6 +41,10 @@ bool AppShell::launch() {
     for (const char* folder : {resolution.folder, "CSD", "Plists", "Commons", "Tuvo", "Sounds"}) {
         files.addSearchPath(folder);
     }
+    if (checkResources_) {
+        resourceReport_ = checkGameResources();
+        if (!resourceReport_.ok()) return false;
+    }
 
     srand48(launchRandomSeed());
 

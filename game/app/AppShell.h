@@ -1,6 +1,8 @@
 // The application object the engine drives: context attributes, launch, background and foreground.
 #pragma once
 
+#include "app/ResourceCheck.h"
+
 #include <engine/Application.h>
 
 class AppShell : public engine::Application {
@@ -11,7 +13,16 @@ public:
     void enterForeground() override;
     engine::ContextAttributes contextAttributes() const override;
 
+    // The front ends check every game file at launch, before the splash: a problem ends the launch
+    // (false), and resourceReport() says what is wrong. Tests leave it off.
+    void setCheckResources(bool on) { checkResources_ = on; }
+    const ResourceReport& resourceReport() const { return resourceReport_; }
+
     static constexpr const char* kWindowTitle = "Vorrel";
     // The single-precision value nearest 1/60 s.
     static constexpr float kFrameInterval = 1.0f / 60.0f;
+
+private:
+    bool checkResources_ = false;
+    ResourceReport resourceReport_;
 };

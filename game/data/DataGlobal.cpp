@@ -17,6 +17,11 @@ DataGlobal* DataGlobal::getInstance() {
     return s_Instance;
 }
 
+void DataGlobal::resetInstance() {
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
 void DataGlobal::init() {
     setModeGame(Classic);
     setCurScore(0);

@@ -9,8 +9,10 @@
 class DataGlobal {
 public:
     static DataGlobal* s_Instance;
-    // The one instance, created (and initialised) on first use; never destroyed.
+    // The one instance, created (and initialised) on first use; lives for the process.
     static DataGlobal* getInstance();
+    // Drops the instance so the next getInstance() builds a fresh one (tests: a new "process").
+    static void resetInstance();
 
     virtual ~DataGlobal() = default;
     void init();

@@ -58,7 +58,7 @@ public:
     void resetTuvo();
 
     // ---- board shifting by level (rules/)
-    void updateBoardByLevel(int level, const BoardPos& first, const BoardPos& second);
+    void updateBoardByLevel(int levelIndex, const BoardPos& first, const BoardPos& second);
     void updateColDown(int column, int lo, int hi);
     void updateColUp(int column, int lo, int hi);
     void updateLeft(int row, int lo, int hi);
@@ -137,6 +137,8 @@ public:
     int moveReset = 0;
     bool isGameOver = false;
     bool isBoardCreated = false;
+    // Tiles the board was dealt with; 0 when the sheet lacked their pictures (nothing to play).
+    int dealtTiles = 0;
     bool isLevelComplete = false;
     bool isShowExit = false;
     bool isShowRate = false;

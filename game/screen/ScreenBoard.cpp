@@ -28,6 +28,7 @@ void MainGameScreen::creatBoardTuvo(int kindCount) {
             if (layer) layer->addChild(tile, tile->getZ());
             listTuvo.push_back(std::move(tile));
         }
+    dealtTiles = static_cast<int>(listTuvo.size());
 }
 
 engine::Vec2 MainGameScreen::convertPosInBoardToWord(BoardPos p) {

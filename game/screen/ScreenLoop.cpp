@@ -13,6 +13,15 @@
 
 namespace {
 constexpr int kPointsPerPair = 20;
+
+// A record is stored the moment it is made, so that no way of ending the program loses it.
+void storeBestScore(GameMode mode, int score) {
+    DataGlobal* data = DataGlobal::getInstance();
+    if (mode == Classic)
+        data->setBestScore(score);
+    else
+        data->setBestScoreExtend(score);
+}
 } // namespace
 
 void MainGameScreen::update(float dt) {
@@ -96,7 +105,10 @@ void MainGameScreen::spendReshuffle() {
 void MainGameScreen::updateScore() {
     curScore = curScore + kPointsPerPair;
     layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
-    if (curScore > bestScore) bestScore = curScore;
+    if (curScore > bestScore) {
+        bestScore = curScore;
+        storeBestScore(gameMode, bestScore);
+    }
 }
 
 void MainGameScreen::showCompleteMode(const GameMode& mode) {

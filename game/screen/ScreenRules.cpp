@@ -23,9 +23,9 @@ private:
 
 } // namespace
 
-void MainGameScreen::updateBoardByLevel(int level, const BoardPos& first, const BoardPos& second) {
+void MainGameScreen::updateBoardByLevel(int levelIndex, const BoardPos& first, const BoardPos& second) {
     ScreenSlides sink(*this);
-    logic::rules::updateBoardByLevel(boardMatrix, level, first, second, sink);
+    logic::rules::updateBoardByLevel(boardMatrix, levelIndex, first, second, sink);
 }
 
 void MainGameScreen::updateColDown(int column, int lo, int hi) {

@@ -3,6 +3,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
 
@@ -22,17 +23,6 @@ constexpr float kWideRatio = 1.79f;
 constexpr float kLayoutCentreX = 682;
 constexpr int kPopupZ = 9000000;
 constexpr int kFirstTimePopupZ = 99;
-
-struct ModeRules {
-    float timeTotal;
-    int reshuffles;
-    int levelCount;
-};
-
-ModeRules rulesOf(GameMode mode) {
-    if (mode == Classic) return {600.0f, 10, 7};
-    return {630.0f, 18, 13};
-}
 
 int storedBestScore(GameMode mode) {
     DataGlobal* data = DataGlobal::getInstance();
@@ -79,7 +69,6 @@ bool MainGameScreen::init() {
     levelCount = rules.levelCount;
     timeLeft = timeTotal;
     curScore = data->getCurScore();
-    int kindCount = (level + 13) * 2;
 
     engine::RefPtr<engine::Node> root = engine::loadLayoutOrDie(kMainLayout);
     rootNode = root.get();
@@ -162,9 +151,7 @@ bool MainGameScreen::init() {
     }
 
     bestScore = storedBestScore(gameMode);
-    if (gameMode != Classic) kindCount = 38;
-
-    creatBoardTuvo(kindCount);
+    creatBoardTuvo(kindCountFor(gameMode, level));
     if (!isAvailable()) resetBoard();
     isBoardCreated = true;
     scheduleUpdate();

@@ -5,13 +5,6 @@
 
 namespace {
 
-constexpr const char* kBlockFrame = "Tuvos/block_nomal.png";
-constexpr const char* kSelectedFrame = "Tuvos/block_selected.png";
-
-std::string faceFrameName(TypeOfTuvo kind) {
-    return "Tuvos/saganhimtuvo" + std::to_string(static_cast<int>(kind)) + ".png";
-}
-
 // Null when the sheet lacks the frame.
 engine::RefPtr<engine::Sprite> frameSprite(const std::string& name) {
     engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createFromFrame(name);
@@ -19,6 +12,10 @@ engine::RefPtr<engine::Sprite> frameSprite(const std::string& name) {
 }
 
 } // namespace
+
+std::string Tuvo::faceFrameName(TypeOfTuvo kind) {
+    return "Tuvos/saganhimtuvo" + std::to_string(static_cast<int>(kind)) + ".png";
+}
 
 Tuvo::Tuvo() {
     // Every tile asks; the cache reads the sheet only the first time.

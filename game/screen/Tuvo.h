@@ -5,6 +5,8 @@
 
 #include <engine/Sprite.h>
 
+#include <string>
+
 class Tuvo : public engine::Sprite {
 public:
     // Null when the block frame is missing from the sheet.
@@ -27,6 +29,10 @@ public:
     void updateZoder(BoardPos p);
 
     static constexpr const char* kSheet = "Plists/tuvo.plist";
+    static constexpr const char* kBlockFrame = "Tuvos/block_nomal.png";
+    static constexpr const char* kSelectedFrame = "Tuvos/block_selected.png";
+    // The sheet frame of a kind's picture.
+    static std::string faceFrameName(TypeOfTuvo kind);
 
 protected:
     Tuvo();

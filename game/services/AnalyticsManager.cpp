@@ -6,8 +6,18 @@
 
 #include <engine/Log.h>
 
-std::string AnalyticsManager::currentScreenName = "MainMenu";
-std::string AnalyticsManager::currentActionName = "Home";
+namespace {
+constexpr const char* kFirstScreenName = "MainMenu";
+constexpr const char* kFirstActionName = "Home";
+} // namespace
+
+std::string AnalyticsManager::currentScreenName = kFirstScreenName;
+std::string AnalyticsManager::currentActionName = kFirstActionName;
+
+void AnalyticsManager::resetNames() {
+    currentScreenName = kFirstScreenName;
+    currentActionName = kFirstActionName;
+}
 
 void AnalyticsManager::logEvent(const std::string& name) {
     engine::log("Event firebase: %s", name.c_str());

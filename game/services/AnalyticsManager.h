@@ -23,6 +23,8 @@ public:
     static void setCurrentActionName(const std::string& name);
     static std::string getCurrentScreenName();
     static std::string getCurrentActionName();
+    // Both names back to their values at start-up (tests).
+    static void resetNames();
 
 private:
     static std::string currentScreenName;

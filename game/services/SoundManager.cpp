@@ -4,9 +4,18 @@
 #include <engine/Log.h>
 #include <engine/Stage.h>
 
+namespace {
+SoundManager* g_instance = nullptr;
+}
+
 SoundManager* SoundManager::shareInstance() {
-    static SoundManager* instance = new SoundManager(); // lives for the process
-    return instance;
+    if (!g_instance) g_instance = new SoundManager();
+    return g_instance;
+}
+
+void SoundManager::resetInstance() {
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 SoundManager::SoundManager() {

@@ -9,8 +9,10 @@ class Audio;
 
 class SoundManager {
 public:
-    // The one instance, created on first use; never destroyed.
+    // The one instance, created on first use; lives for the process.
     static SoundManager* shareInstance();
+    // Drops the instance so the next shareInstance() builds a fresh one (tests: a new "process").
+    static void resetInstance();
 
     virtual ~SoundManager() = default;
     virtual bool getIsStoppedBackgroundSound() const { return isStoppedBackgroundSound; }

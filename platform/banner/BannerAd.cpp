@@ -35,4 +35,6 @@ bool isShown() { return state().shown; }
 int position() { return state().position; }
 const std::vector<int>& shownPositions() { return state().history; }
 
+void reset() { state() = State{}; }
+
 } // namespace banner

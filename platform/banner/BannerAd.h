@@ -13,5 +13,7 @@ bool isShown();
 int position();
 // Every position shown, in order.
 const std::vector<int>& shownPositions();
+// Hidden, never shown (tests).
+void reset();
 
 } // namespace banner

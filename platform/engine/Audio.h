@@ -60,6 +60,23 @@ private:
     unsigned nextId_ = 1;
 };
 
+// Decodes sound files the way the mixer plays them, to find damaged ones before they are needed.
+// With no mixer open it opens one on SDL's dummy audio driver for its own lifetime.
+class SoundProbe {
+public:
+    enum class Use { Music, Effect };
+    SoundProbe();
+    ~SoundProbe();
+    SoundProbe(const SoundProbe&) = delete;
+    SoundProbe& operator=(const SoundProbe&) = delete;
+    // False with `error` set when the file at `path` cannot be decoded (or nothing can be).
+    bool check(const std::string& path, Use use, std::string& error);
+
+private:
+    bool ownsAudio_ = false, ownsMixer_ = false;
+    std::string unavailable_; // why no mixer could be opened
+};
+
 // SDL_mixer (WAV, MP3, OGG); null when no audio device can be opened. Pitch is not supported by
 // the mixer and is ignored; pan runs from -1 (left) to 1 (right); gain from 0 to 1.
 std::unique_ptr<Audio> makeMixerAudio(const Files& files);

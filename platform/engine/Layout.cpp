@@ -264,7 +264,7 @@ LayoutResult parseLayout(const std::string& text, const std::string& fileName) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number too large for a double
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
@@ -303,12 +303,8 @@ LayoutResult loadLayout(const std::string& name) {
 }
 
 namespace {
-[[noreturn]] void die() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // No static destructors: the process is stopping on a broken install, not shutting down.
-    std::_Exit(EXIT_FAILURE);
-}
+// A broken install: the run ends as at a normal end, so what the game keeps is stored, and exits 1.
+[[noreturn]] void die() { Stage::get().endAfterError(EXIT_FAILURE); }
 } // namespace
 
 RefPtr<Node> loadLayoutOrDie(const std::string& name) {

@@ -1,131 +1,90 @@
-// Stored settings in one JSON file; writes are atomic and durable.
+// Stored settings: loading with a fallback for every kind of bad file, and saving on each change.
 #include "Settings.h"
 
-#include "Files.h"
 #include "Log.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include "SettingsFile.h"
 
 namespace engine {
 
 namespace {
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
+constexpr const char* kNoSaving =
+    "the game runs with defaults and will not save settings or scores this time";
 } // namespace
 
 Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
 
 void Settings::load() {
-    auto text = readFile(path_);
-    if (!text) return; // never written yet
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    std::string problem;
-    if (doc.is_discarded()) {
-        problem = "not valid JSON";
-    } else if (!doc.is_object()) {
-        problem = "not a JSON object";
-    } else {
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it->is_string())
-                values_[it.key()] = it->get<std::string>();
-            else if (it->is_boolean())
-                values_[it.key()] = it->get<bool>();
-            else {
-                problem = "value of \"" + it.key() + "\" is neither text nor true/false";
-                break;
-            }
-        }
+    const SettingsFileRead file = readSettingsFile(path_);
+    if (file.outcome != SettingsFileRead::Outcome::Refused) removeStaleTemporaries(path_);
+    if (file.outcome == SettingsFileRead::Outcome::Missing) return; // never written yet
+    if (file.outcome == SettingsFileRead::Outcome::Refused) {
+        notSaving_ = path_ + " " + file.reason;
+        reportError("settings file %s %s; %s", path_.c_str(), file.reason.c_str(), kNoSaving);
+        return;
     }
-    if (problem.empty()) return;
-    values_.clear();
-    const std::string aside = path_ + ".damaged";
-    if (std::rename(path_.c_str(), aside.c_str()) == 0)
-        reportError("settings file %s is damaged (%s); kept it as %s and started with defaults",
-                    path_.c_str(), problem.c_str(), aside.c_str());
-    else
-        reportError(
-            "settings file %s is damaged (%s) and could not be moved aside (%s); starting with defaults",
-            path_.c_str(), problem.c_str(), std::strerror(errno));
+    SettingsContent parsed = parseSettingsText(file.text);
+    if (!parsed.problem.empty()) {
+        std::string error;
+        const std::string copy = keepDamagedCopy(path_, file.text, error);
+        if (copy.empty()) {
+            notSaving_ = path_ + " is damaged and no copy of it could be made";
+            reportError(
+                "settings file %s is damaged (%s) and no copy of it could be made (%s), so it is left "
+                "as it is; %s",
+                path_.c_str(), parsed.problem.c_str(), error.c_str(), kNoSaving);
+        } else {
+            reportError("settings file %s is damaged (%s); kept a copy as %s and started with defaults",
+                        path_.c_str(), parsed.problem.c_str(), copy.c_str());
+        }
+        return;
+    }
+    content_ = std::move(parsed);
+    if (!content_.unusable.empty()) {
+        std::string keys;
+        for (const auto& [key, raw] : content_.unusable)
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\": " + raw.substr(0, 40);
+        reportError("settings file %s: neither text nor true/false, so read as defaults: %s", path_.c_str(),
+                    keys.c_str());
+    }
 }
 
 void Settings::save() {
-    if (path_.empty()) return;
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [k, v] : values_) {
-        if (const auto* s = std::get_if<std::string>(&v))
-            doc[k] = *s;
-        else
-            doc[k] = std::get<bool>(v);
-    }
-    const std::string data = doc.dump(2) + "\n";
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        lastError_ = "cannot write " + tmp + ": " + std::strerror(errno);
-        reportError("%s", lastError_.c_str());
+    if (path_.empty() || !notSaving_.empty()) return;
+    std::string error;
+    if (replaceFile(path_, settingsText(content_), error)) {
+        lastError_.clear();
         return;
     }
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        lastError_ = "cannot save " + path_ + ": " + std::strerror(ok ? errno : err);
-        reportError("%s", lastError_.c_str());
-        ::unlink(tmp.c_str());
-        return;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    lastError_.clear();
+    // Said once, not at every score: the same failure would repeat at each write.
+    if (error != lastError_) reportError("%s", error.c_str());
+    lastError_ = error;
+}
+
+void Settings::set(const std::string& key, SettingValue value) {
+    const auto it = content_.values.find(key);
+    const bool unchanged = it != content_.values.end() && it->second == value;
+    if (unchanged && lastError_.empty()) return;
+    content_.values[key] = std::move(value);
+    content_.unusable.erase(key);
+    save();
 }
 
 std::string Settings::getString(const std::string& key, const std::string& fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    auto it = content_.values.find(key);
+    if (it == content_.values.end()) return fallback;
     if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
     return fallback;
 }
 
-void Settings::setString(const std::string& key, const std::string& value) {
-    values_[key] = value;
-    save();
-}
+void Settings::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 bool Settings::getBool(const std::string& key, bool fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    auto it = content_.values.find(key);
+    if (it == content_.values.end()) return fallback;
     if (const auto* b = std::get_if<bool>(&it->second)) return *b;
     return fallback;
 }
 
-void Settings::setBool(const std::string& key, bool value) {
-    values_[key] = value;
-    save();
-}
+void Settings::setBool(const std::string& key, bool value) { set(key, value); }
 
 } // namespace engine

@@ -89,14 +89,25 @@ bool SpriteFrameCache::hasSheet(const std::string& plistName) const {
 }
 
 bool SpriteFrameCache::addSheet(const std::string& plistName) {
+    const bool failedBefore = sheets_.count(plistName) && !sheets_[plistName].ok;
+    std::string error;
+    if (addSheet(plistName, error)) return true;
+    if (!failedBefore) reportError("%s: %s", plistName.c_str(), error.c_str());
+    return false;
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plistName, std::string& error) {
     if (auto it = sheets_.find(plistName); it != sheets_.end()) {
-        if (!it->second.ok) return false; // reported when it first failed
+        if (!it->second.ok) {
+            error = it->second.error;
+            return false;
+        }
         if (it->second.atlas->isAlive()) return true;
     }
     Sheet& sheet = sheets_[plistName];
     sheet = {};
     auto fail = [&](const std::string& what) {
-        reportError("%s: %s", plistName.c_str(), what.c_str());
+        error = sheet.error = what;
         return false;
     };
     if (!Stage::exists()) return fail("the stage is not running");
@@ -106,17 +117,17 @@ bool SpriteFrameCache::addSheet(const std::string& plistName) {
     if (!text) return fail("cannot be read");
     ++sheetsRead_;
     std::map<std::string, SpriteFrame> read;
-    std::string atlasName, error;
-    if (!parseSpriteSheet(*text, read, atlasName, error)) return fail(error);
+    std::string atlasName, why;
+    if (!parseSpriteSheet(*text, read, atlasName, why)) return fail(why);
 
     // The atlas lies next to the sheet, or anywhere on the search paths.
     if (atlasName.find("..") != std::string::npos || atlasName.front() == '/')
         return fail("atlas name \"" + atlasName + "\" must be a plain relative name");
     RefPtr<Texture> atlas;
     const std::string beside = folderOf(*path) + atlasName;
-    if (isReadable(beside)) atlas = TextureCache::shared().getResolved(beside, error);
-    if (!atlas) atlas = TextureCache::shared().get(atlasName, error);
-    if (!atlas) return fail("atlas: " + error);
+    if (isReadable(beside)) atlas = TextureCache::shared().getResolved(beside, why);
+    if (!atlas) atlas = TextureCache::shared().get(atlasName, why);
+    if (!atlas) return fail("atlas: " + why);
 
     for (auto& [name, f] : read) {
         const float w = f.rotated ? f.source.size.height : f.source.size.width;

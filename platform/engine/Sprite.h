@@ -45,6 +45,8 @@ public:
     static SpriteFrameCache& shared();
     // False (and one reported error naming the file and the problem) when the sheet is unusable.
     bool addSheet(const std::string& plistName);
+    // The same without reporting: `error` says what is wrong (also for a sheet that failed before).
+    bool addSheet(const std::string& plistName, std::string& error);
     bool hasSheet(const std::string& plistName) const;
     const SpriteFrame* frame(const std::string& name) const;
     size_t frameCount() const { return frames_.size(); }
@@ -56,6 +58,7 @@ private:
     struct Sheet {
         bool ok = false;
         RefPtr<Texture> atlas;
+        std::string error;
     };
     std::map<std::string, SpriteFrame> frames_;
     std::map<std::string, Sheet> sheets_;

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,7 +38,7 @@ bool readNumbers(const char* text, int n, float* out) {
             errno = 0;
             char* end = nullptr;
             const float v = std::strtof(p, &end);
-            if (end == p || errno == ERANGE) return false;
+            if (end == p || errno == ERANGE || !std::isfinite(v)) return false;
             out[got++] = v;
             p = end;
         }
@@ -110,10 +111,10 @@ bool readFrame(const std::string& name, pugi::xml_node dict, SpriteFrame& f, std
             return false;
         }
         f.offset = {o[0], o[1]};
-    } else if (pugi::xml_node v = dictValue(dict, "sourceColorRect")) {
+    } else if (pugi::xml_node rect = dictValue(dict, "sourceColorRect")) {
         // The trimmed rectangle inside the untrimmed picture (y down) gives the same offset.
         float c[4];
-        if (std::strcmp(v.name(), "string") != 0 || !readNumbers(v.child_value(), 4, c)) {
+        if (std::strcmp(rect.name(), "string") != 0 || !readNumbers(rect.child_value(), 4, c)) {
             error = where(name, "sourceColorRect") + " is not a rectangle {{x,y},{w,h}}";
             return false;
         }

@@ -5,6 +5,8 @@
 #include "Ticker.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -142,6 +144,7 @@ void Stage::draw() {
         } else if (running_) {
             running_->visit(r, root);
         }
+        if (overlay_) overlay_->visit(r, root);
         const Size frame = backend_->framePixels();
         const double area = r.coveredArea() - areaBefore;
         lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
@@ -165,6 +168,7 @@ void Stage::shutdown() {
         if (s->isRunning()) s->onExit();
         s->cleanup();
     }
+    setOverlay(nullptr);
     claimed_.clear();
     for (auto& hook : shutdownHooks_)
         hook();
@@ -187,6 +191,28 @@ void Stage::setView(RefPtr<View> view) {
 void Stage::setFrameStatsShown(bool on) {
     if (on != frameStats_) RedrawMark::raise();
     frameStats_ = on;
+}
+
+void Stage::endAfterError(int status) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        shutdown();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No static destructors: frames and callbacks are still on the stack below this call.
+    std::_Exit(status);
+}
+
+void Stage::setOverlay(RefPtr<Node> node) {
+    if (overlay_) {
+        RefPtr<Node> old = std::move(overlay_);
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    overlay_ = std::move(node);
+    if (overlay_) overlay_->onEnter();
 }
 
 Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); }

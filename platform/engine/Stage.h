@@ -61,6 +61,16 @@ public:
     Scene* runningScene() const { return running_.get(); }
     bool inTransition() const;
 
+    // A node drawn above the running scene and any transition and seen by no touch: a notice the
+    // player must not miss. Null takes it away.
+    void setOverlay(RefPtr<Node> node);
+    Node* overlay() const { return overlay_.get(); }
+
+    // Ends the run after an error the game cannot go on from, the way a normal end does (the
+    // running scene is torn down, so its leave hooks store what they keep), then exits the
+    // process with `status`. An error during that teardown exits at once.
+    [[noreturn]] void endAfterError(int status);
+
     // ---- loop control
     void end() { endRequested_ = true; }
     bool endRequested() const { return endRequested_; }
@@ -130,6 +140,7 @@ private:
     Files files_;
     RefPtr<View> view_;
     RefPtr<Scene> running_;
+    RefPtr<Node> overlay_;
     RefPtr<TransitionFade> transition_;
     std::string error_;
     double interval_ = 1.0 / 60.0;

@@ -7,6 +7,7 @@
 #include "Stage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -186,9 +187,16 @@ bool number(const FntLine& l, const char* key, float& out, std::string& error, b
         return !required;
     }
     char* end = nullptr;
+    errno = 0;
     const long v = std::strtol(it->second.c_str(), &end, 10);
     if (it->second.empty() || *end != '\0') {
         error = "\"" + l.tag + "\" " + key + "=\"" + it->second + "\" is not a whole number";
+        return false;
+    }
+    // Beyond this a float no longer holds every whole number, and no font is that large.
+    constexpr long kLimit = 1L << 24;
+    if (errno == ERANGE || v < -kLimit || v > kLimit) {
+        error = "\"" + l.tag + "\" " + key + "=\"" + it->second + "\" is out of range";
         return false;
     }
     out = float(v);

@@ -32,6 +32,11 @@ public:
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     std::vector<std::string> names() const;
     void clear() { events_.clear(); }
+    // Memory only and no events, as at start-up (tests).
+    void reset() {
+        setPath({});
+        clear();
+    }
 
 private:
     AnalyticsSink() = default;

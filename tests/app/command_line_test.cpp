@@ -79,6 +79,10 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
         {{"--data-dir="}, "bad value '' for --data-dir"},
         {{"--screenshot", ""}, "bad value '' for --screenshot"},
         {{"--", "extra"}, "unexpected argument 'extra'"},
+        // Control characters in an argument are shown escaped: the error stays one line.
+        {{"two\nlines"}, "unexpected argument 'two\\nlines'"},
+        {{"--mode", "a\rb\x1b"}, "bad value 'a\\x0db\\x1b' for --mode"},
+        {{"--si\nze"}, "unknown option '--si\\nze'"},
     };
     for (const Case& c : cases) {
         const CommandLineResult r = parseCommandLine(c.args);

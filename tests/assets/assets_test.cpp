@@ -278,7 +278,7 @@ TEST_P(MainLayer, GameAddedTitlesLandOnTheirBoards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRatio, MainLayer, ::testing::ValuesIn(kRatios),
-                         [](const auto& info) { return std::string(info.param.folder); });
+                         [](const auto& tested) { return std::string(tested.param.folder); });
 
 TEST_F(Resources, PopupLayoutsHaveTheirButtonsAndNumbers) {
     start("CSD16x9", {1365, kHeight});

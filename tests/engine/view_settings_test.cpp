@@ -1,7 +1,5 @@
-// Design resolution policies, resource lookup, and the stored settings file.
+// Design resolution policies and resource lookup (the stored settings file: tests/storage).
 #include <engine/Files.h>
-#include <engine/Log.h>
-#include <engine/Settings.h>
 #include <engine/View.h>
 
 #include <gtest/gtest.h>
@@ -73,51 +71,4 @@ TEST(Files, FirstSearchPathThatHasTheNameWins) {
     EXPECT_EQ(f.readText("Commons/board.png"), "png") << "names with folders resolve from the root";
     EXPECT_FALSE(f.resolve("missing.png"));
     EXPECT_FALSE(f.resolve("../etc/passwd"));
-}
-
-TEST(Settings, ValuesSurviveReopeningAndEveryWriteIsComplete) {
-    TempDir d;
-    const std::string file = (d.path / "settings.json").string();
-    {
-        Settings s(file);
-        EXPECT_TRUE(s.getBool("Sound", true)) << "never stored: the fallback";
-        s.setBool("Sound", false);
-        s.setString("0101", "1100");
-        EXPECT_FALSE(fs::exists(file + ".tmp"));
-    }
-    Settings again(file);
-    EXPECT_FALSE(again.getBool("Sound", true));
-    EXPECT_EQ(again.getString("0101", "x"), "1100");
-    EXPECT_EQ(again.getString("Sound", "text"), "text") << "a bool is not a string";
-}
-
-TEST(Settings, DamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty) {
-    struct Case {
-        const char* name;
-        const char* text;
-    } cases[] = {
-        {"truncated", "{\"Sound\": fal"}, {"not an object", "[1,2]"}, {"wrong value", "{\"Level\": 3}"}};
-    for (const Case& c : cases) {
-        TempDir d;
-        d.write("settings.json", c.text);
-        const std::string file = (d.path / "settings.json").string();
-        LogCapture log;
-        Settings s(file);
-        EXPECT_TRUE(s.getBool("Sound", true)) << c.name;
-        EXPECT_EQ(log.lines().size(), 1u) << c.name;
-        EXPECT_TRUE(fs::exists(file + ".damaged")) << c.name;
-        std::ifstream aside(file + ".damaged");
-        std::string kept((std::istreambuf_iterator<char>(aside)), {});
-        EXPECT_EQ(kept, c.text) << "the damaged content is kept, not lost";
-        s.setBool("Sound", false);
-        EXPECT_FALSE(Settings(file).getBool("Sound", true)) << c.name;
-    }
-}
-
-TEST(Settings, UnwritableFolderKeepsValuesInMemoryAndSaysWhy) {
-    LogCapture log;
-    Settings s("/nonexistent-folder/settings.json");
-    s.setBool("Sound", false);
-    EXPECT_FALSE(s.getBool("Sound", true));
-    EXPECT_FALSE(s.lastError().empty());
 }

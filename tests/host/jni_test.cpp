@@ -14,13 +14,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <thread>
-
-// The Java VM lives until the process ends and keeps its own allocations: not ours to free.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
-           "so\n";
-}
 
 namespace {
 
@@ -109,6 +104,19 @@ void JNICALL countReleaseStringUTFChars(JNIEnv* e, jstring s, const char* chars)
     ++counts.charsReleased;
     realTable->ReleaseStringUTFChars(real(e), s, chars);
 }
+jstring JNICALL countNewString(JNIEnv* e, const jchar* units, jsize length) {
+    return made(realTable->NewString(real(e), units, length));
+}
+const jchar* JNICALL countGetStringChars(JNIEnv* e, jstring s, jboolean* copy) {
+    const jchar* chars = realTable->GetStringChars(real(e), s, copy);
+    if (chars) ++counts.charsTaken;
+    return chars;
+}
+void JNICALL countReleaseStringChars(JNIEnv* e, jstring s, const jchar* chars) {
+    ++counts.charsReleased;
+    realTable->ReleaseStringChars(real(e), s, chars);
+}
+jsize JNICALL fwdGetStringLength(JNIEnv* e, jstring s) { return realTable->GetStringLength(real(e), s); }
 
 // Plain forwarding for the rest of what JniHost may use.
 jboolean JNICALL fwdExceptionCheck(JNIEnv* e) { return realTable->ExceptionCheck(real(e)); }
@@ -155,6 +163,10 @@ JavaVM* countingVmFor(JavaVM* vm) {
     countingTable.DeleteLocalRef = countDeleteLocalRef;
     countingTable.GetStringUTFChars = countGetStringUTFChars;
     countingTable.ReleaseStringUTFChars = countReleaseStringUTFChars;
+    countingTable.NewString = countNewString;
+    countingTable.GetStringChars = countGetStringChars;
+    countingTable.ReleaseStringChars = countReleaseStringChars;
+    countingTable.GetStringLength = fwdGetStringLength;
     countingTable.ExceptionCheck = fwdExceptionCheck;
     countingTable.ExceptionClear = fwdExceptionClear;
     countingTable.GetStaticMethodID = fwdGetStaticMethodID;
@@ -197,7 +209,43 @@ std::vector<std::string> takeStrings(const char* cls, const char* method) {
     env->DeleteLocalRef(c);
     return out;
 }
+// The same, as the UTF-16 units Java holds, read without our conversions.
+std::vector<std::u16string> takeUnits(const char* cls, const char* method) {
+    JNIEnv* env = realEnv();
+    jclass c = env->FindClass(cls);
+    jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
+    auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(c, m));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        ADD_FAILURE() << cls << "." << method << " threw";
+        return {};
+    }
+    std::vector<std::u16string> out;
+    for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+        auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        std::u16string units(static_cast<size_t>(env->GetStringLength(s)), u'\0');
+        env->GetStringRegion(s, 0, env->GetStringLength(s), reinterpret_cast<jchar*>(units.data()));
+        out.push_back(std::move(units));
+        env->DeleteLocalRef(s);
+    }
+    env->DeleteLocalRef(array);
+    env->DeleteLocalRef(c);
+    return out;
+}
 std::vector<std::string> journal() { return takeStrings(Native::AppActivityClassName, "takeJournal"); }
+// The VM outlives the tests: each starts with our host class as it was loaded.
+void resetHostClass() {
+    JNIEnv* env = realEnv();
+    jclass c = env->FindClass(Native::AppActivityClassName);
+    env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "resetState", "()V"));
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        env->ExceptionClear();
+        ADD_FAILURE() << "resetState threw";
+    }
+    env->DeleteLocalRef(c);
+}
 std::vector<std::string> bridgeMessages() { return takeStrings(bridge::kReceiverClass, "takeMessages"); }
 
 jobject systemClassLoader(JNIEnv* env, const char* getter) {
@@ -216,7 +264,7 @@ protected:
         auto jni = std::make_unique<host::JniHost>(countingVmFor(sharedVm()));
         jniHost = jni.get();
         host::install(std::move(jni));
-        journal();
+        resetHostClass();
         bridgeMessages();
         counts = {};
     }
@@ -258,6 +306,36 @@ TEST_F(JniTest, TheVersionTextComesBackUnchanged) {
             jniHost->callStatic({Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"},
                                 {std::string(version)}));
         EXPECT_EQ(Native::getVersionName(), version);
+    }
+}
+
+using namespace std::string_literals;
+
+// Text outside the basic plane, a NUL inside, and bytes that are not UTF-8, each way.
+TEST_F(JniTest, TextCrossesToJavaAndBackIntact) {
+    struct Case {
+        std::string sent;
+        std::u16string inJava;
+        std::string back; // what reading the Java string gives
+    };
+    const Case cases[] = {
+        {"Touch_\xF0\x9F\x98\x80", u"Touch_\U0001F600", "Touch_\xF0\x9F\x98\x80"},
+        {"a\0b"s, u"a\0b"s, "a\0b"s},
+        {"\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s, u"\U0001F3B2\0\u00E9\u20AC"s,
+         "\xF0\x9F\x8E\xB2\0\xC3\xA9\xE2\x82\xAC"s},
+        {"", u"", ""},
+        {"bad \xC3(", u"bad \uFFFD(", "bad \xEF\xBF\xBD("},
+    };
+    const host::MethodKey log{Native::AppActivityClassName, "LogEventFirebase", "(Ljava/lang/String;)V"};
+    const host::MethodKey setVersion{Native::AppActivityClassName, "setVersionName", "(Ljava/lang/String;)V"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back);
+        ASSERT_TRUE(jniHost->callStatic(log, {c.sent}));
+        EXPECT_EQ(takeUnits(Native::AppActivityClassName, "takeJournal"),
+                  std::vector<std::u16string>{u"LogEventFirebase " + c.inJava});
+        ASSERT_TRUE(jniHost->callStatic(setVersion, {c.sent}));
+        EXPECT_EQ(Native::getVersionName(), c.back) << "and back through GetStringChars";
+        journal();
     }
 }
 
@@ -356,6 +434,21 @@ TEST(JniAttach, AThreadThatIsNotAttachedGetsAttached) {
     ASSERT_TRUE(result);
     EXPECT_EQ(std::get<bool>(*result), false);
     EXPECT_FALSE(pending);
+}
+
+#else
+
+#include <gtest/gtest.h>
+
+// Built without the Java VM: the tests above are missing from this program, and it says why.
+TEST(JniTest, NeedsAJdk) {
+#if !defined(VORREL_HAVE_JNI)
+    GTEST_SKIP() << "no JDK was found when the build was configured: install default-jdk-headless (or set "
+                    "JAVA_HOME) and configure again to run the JNI tests";
+#else
+    GTEST_SKIP() << "the JDK found when the build was configured has no javac to compile our Java host "
+                    "classes: install default-jdk-headless and configure again to run the JNI tests";
+#endif
 }
 
 #endif

@@ -36,12 +36,12 @@ public:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vorrel-media-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        resourceDir = pattern;
     }
     void TearDown() override {
         stage().shutdown();
         std::error_code ec;
-        fs::remove_all(root, ec);
+        fs::remove_all(resourceDir, ec);
     }
 
     // Starts the stage (call after writing the fixture files the launch needs, if any).
@@ -51,14 +51,14 @@ public:
         o.backend.kind = kind;
         o.backend.frameSize = frame;
         o.audio = engine::AudioKind::Recording;
-        o.resourceRoot = root;
+        o.resourceRoot = resourceDir;
         ASSERT_TRUE(stage().start(app, o)) << stage().error();
         scene = engine::Scene::create();
         stage().runWithScene(scene);
     }
     static engine::Stage& stage() { return engine::Stage::get(); }
 
-    std::string path(const std::string& rel) const { return root + "/" + rel; }
+    std::string path(const std::string& rel) const { return resourceDir + "/" + rel; }
     void write(const std::string& rel, const std::string& content) const {
         fs::create_directories(fs::path(path(rel)).parent_path());
         std::ofstream(path(rel), std::ios::binary) << content;
@@ -93,7 +93,7 @@ public:
     }
 
     DesignApp app;
-    std::string root;
+    std::string resourceDir;
     engine::RefPtr<engine::Scene> scene;
 };
 

@@ -61,7 +61,7 @@ TEST_F(Mixer, PlaysMusicAndEffectsOnTheDummyDevice) {
     write("Sounds/click.wav", wav(2000));
     write("Sounds/garbage.wav", "this is not a sound");
     Files files;
-    files.setRoot(root);
+    files.setRoot(resourceDir);
     files.addSearchPath("Sounds");
     std::unique_ptr<Audio> audio = makeMixerAudio(files);
     ASSERT_TRUE(audio) << "the dummy audio driver should always open";

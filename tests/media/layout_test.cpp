@@ -130,6 +130,9 @@ TEST_F(Layouts, BrokenFilesNameTheFileAndTheNode) {
         std::string text, error;
     } cases[] = {
         {"{\"format\": ", "Broken.csb: not valid JSON: "},
+        // A number past the range of a double is the parser's other exception.
+        {R"({"format": "vorrel-layout", "version": 1, "root": {"kind": "node", "scale": 1e999}})",
+         "Broken.csb: not valid JSON: "},
         {"[1, 2]", "Broken.csb: the layout must be a JSON object"},
         {R"({"format": "other", "version": 1, "root": {}})",
          "Broken.csb: \"format\" must be \"vorrel-layout\""},

@@ -194,6 +194,6 @@ TEST_P(Screenshot, AProgressBarFillsFromTheLeftClampedToItsWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("offscreen", "dummy"),
-                         [](const auto& info) {
-                             return std::string(info.param) == "dummy" ? "Software" : "OpenGL";
+                         [](const auto& tested) {
+                             return std::string(tested.param) == "dummy" ? "Software" : "OpenGL";
                          });

@@ -41,6 +41,8 @@ TEST(BitmapFontParse, MalformedFontsSayWhatIsWrong) {
          "line 3: \"char\" y=\"zero\" is not a whole number"},
         {common + page + "char id=49 x=0 y=0 width=-6 height=10 xoffset=0 yoffset=2 xadvance=7\n",
          "negative"},
+        {common + page + "char id=99999999999 x=0 y=0 width=6 height=10 xoffset=0 yoffset=2 xadvance=7\n",
+         "line 3: \"char\" id=\"99999999999\" is out of range"},
     };
     for (const auto& c : cases) {
         BitmapFont font;

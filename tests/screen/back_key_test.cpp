@@ -122,7 +122,7 @@ TEST_P(BackOverFirstScreen, TogglesTheExitPopupAndRestoresTheModeChoice) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, BackOverFirstScreen,
                          ::testing::Values(engine::Size{1365, 768}, engine::Size{1536, 768}),
-                         [](const auto& info) { return info.param.width > 1400 ? "Wide" : "Narrow"; });
+                         [](const auto& tested) { return tested.param.width > 1400 ? "Wide" : "Narrow"; });
 
 TEST_F(ScreenTest, BackOverTheReadyOverlayTogglesTheExitPopupWithoutStartingTheLevel) {
     start();

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     BothModes, ModeChoice,
     ::testing::Values(ModeCase{Classic, "Touch_Classic_First", 26, 600.0f, 10, "1/7", "CLASSIC", 2},
                       ModeCase{Extend, "Touch_Extend_First", 38, 630.0f, 18, "1/13", "EXTEND", 2}),
-    [](const auto& info) { return info.param.mode == Classic ? "Classic" : "Extend"; });
+    [](const auto& tested) { return tested.param.mode == Classic ? "Classic" : "Extend"; });
 
 // Leaving the first screen stores its best score: it must be the stored one, not a blank.
 TEST_F(ScreenTest, FirstScreenKeepsTheStoredClassicBestScore) {

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                          ::testing::Values(Width{{1024, 768}, "w1024"}, Width{{1152, 768}, "w1152"},
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
                                            Width{{1536, 768}, "w1536"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace screentest

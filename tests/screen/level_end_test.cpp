@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompletionCase{Classic, 6, "Extend", "Touch_New_Extend", Extend, 6, "7/13"},
                       // Extend's last index lies outside Classic's levels: Classic starts afresh.
                       CompletionCase{Extend, 12, "Classic", "Touch_New_Classic", Classic, 0, "1/7"}),
-    [](const auto& info) { return info.param.mode == Classic ? "AfterClassic" : "AfterExtend"; });
+    [](const auto& tested) { return tested.param.mode == Classic ? "AfterClassic" : "AfterExtend"; });
 
 TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     start();

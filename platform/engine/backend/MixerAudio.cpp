@@ -158,6 +158,67 @@ void MixerAudio::stopEffect(unsigned id) {
 
 } // namespace
 
+SoundProbe::SoundProbe() {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) return; // the game's own mixer is open
+    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const std::string previous = hint ? hint : "";
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, hint ? previous.c_str() : nullptr);
+    if (!started) {
+        unavailable_ = std::string("no audio driver to decode with: ") + SDL_GetError();
+        return;
+    }
+    ownsAudio_ = true;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        unavailable_ = std::string("no mixer to decode with: ") + Mix_GetError();
+        return;
+    }
+    ownsMixer_ = true;
+}
+
+SoundProbe::~SoundProbe() {
+    if (ownsMixer_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundProbe::check(const std::string& path, Use use, std::string& error) {
+    if (!unavailable_.empty()) {
+        error = unavailable_;
+        return false;
+    }
+    if (use == Use::Music) {
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        if (!music) {
+            error = std::string("cannot be decoded: ") + Mix_GetError();
+            return false;
+        }
+        const double seconds = Mix_MusicDuration(music);
+        Mix_FreeMusic(music);
+        if (!(seconds > 0)) {
+            error = "holds no sound";
+            return false;
+        }
+        return true;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        error = std::string("cannot be decoded: ") + Mix_GetError();
+        return false;
+    }
+    const bool empty = chunk->alen == 0;
+    Mix_FreeChunk(chunk);
+    if (empty) {
+        error = "holds no sound";
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<Audio> makeMixerAudio(const Files& files) {
     auto audio = std::make_unique<MixerAudio>(files);
     if (!audio->open()) return nullptr;

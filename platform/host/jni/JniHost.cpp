@@ -2,6 +2,7 @@
 #include "host/jni/JniHost.h"
 
 #include "host/Signature.h"
+#include "host/jni/JavaStrings.h"
 
 #include <engine/Log.h>
 
@@ -95,7 +96,7 @@ jclass JniHost::findClass(JNIEnv* e, const std::string& classPath) {
     // ClassLoader.loadClass wants dots between the package parts.
     std::string dotted = classPath;
     std::replace(dotted.begin(), dotted.end(), '/', '.');
-    jstring name = e->NewStringUTF(dotted.c_str());
+    jstring name = newJavaString(e, dotted);
     const bool threw = clearPendingException(e);
     if (!name || threw) {
         if (name) e->DeleteLocalRef(name);
@@ -136,9 +137,9 @@ std::optional<HostValue> JniHost::callStatic(const MethodKey& method, const std:
         if (const bool* b = std::get_if<bool>(&args[i])) {
             jargs[i].z = *b ? JNI_TRUE : JNI_FALSE;
         } else {
-            jstring text = refs.keep(e->NewStringUTF(std::get<std::string>(args[i]).c_str()));
-            const bool threw = clearPendingException(e);
-            if (!text || threw) return std::nullopt;
+            jstring text = refs.keep(newJavaString(e, std::get<std::string>(args[i])));
+            const bool textThrew = clearPendingException(e);
+            if (!text || textThrew) return std::nullopt;
             jargs[i].l = text;
         }
     }
@@ -155,13 +156,7 @@ std::optional<HostValue> JniHost::callStatic(const MethodKey& method, const std:
     case ValueKind::String: {
         jstring text = static_cast<jstring>(refs.keep(e->CallStaticObjectMethodA(cls, id, argv)));
         std::string copy;
-        if (text && !e->ExceptionCheck()) {
-            const char* chars = e->GetStringUTFChars(text, nullptr);
-            if (chars) {
-                copy = chars;
-                e->ReleaseStringUTFChars(text, chars);
-            }
-        }
+        if (text && !e->ExceptionCheck()) copy = javaStringText(e, text).value_or(std::string());
         result = std::move(copy);
         break;
     }

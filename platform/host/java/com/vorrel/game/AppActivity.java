@@ -11,7 +11,8 @@ import java.util.List;
  */
 public final class AppActivity {
     private static final List<String> journal = new ArrayList<>();
-    private static String versionName = "1.0.0";
+    private static final String FIRST_VERSION_NAME = "1.0.0";
+    private static String versionName = FIRST_VERSION_NAME;
     private static boolean endRequested = false;
 
     private AppActivity() {}
@@ -25,6 +26,13 @@ public final class AppActivity {
         String[] out = journal.toArray(new String[0]);
         journal.clear();
         return out;
+    }
+
+    /** Back to the state the class starts in (an embedding program that runs several sessions). */
+    public static synchronized void resetState() {
+        journal.clear();
+        versionName = FIRST_VERSION_NAME;
+        endRequested = false;
     }
 
     public static void setVersionName(String name) {

@@ -1,0 +1,32 @@
+// The start-up check of the game's files: every layout (with the nodes the game looks up), the tile
+// sheet and its frames, images, fonts (rendered once), the ad configuration and the sounds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the game looks up in one of its layouts.
+struct LayoutNeed {
+    enum class Kind { Node, Button, Text, BitmapText, ProgressBar };
+    std::string path; // from the layout's root
+    Kind kind;
+};
+
+struct LayoutNeeds {
+    std::string file;
+    std::vector<LayoutNeed> nodes;
+};
+
+// Every layout the game loads, with the nodes it looks up in each; the main layout once per
+// aspect-ratio folder.
+const std::vector<LayoutNeeds>& gameLayouts();
+
+struct ResourceReport {
+    std::vector<std::string> errors;   // "file: what is wrong"; any of these stops the game
+    std::vector<std::string> warnings; // sounds: the game runs silent without them
+    bool ok() const { return errors.empty(); }
+};
+
+// Checks through the running stage's search paths (set them first). Loads what it checks into
+// the engine's caches, so the game does not read it twice.
+ResourceReport checkGameResources();

@@ -1,0 +1,231 @@
+// Careful reading and atomic writing of the settings file.
+#include "SettingsFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+std::string errorText(int err) { return std::strerror(err); }
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+SettingsFileRead refused(std::string reason) {
+    SettingsFileRead r;
+    r.outcome = SettingsFileRead::Outcome::Refused;
+    r.reason = std::move(reason);
+    return r;
+}
+
+std::string bytesText(size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// `bytes` < 0: the file grew past the limit while it was read.
+SettingsFileRead tooLarge(long long bytes, size_t limit) {
+    const std::string size = bytes >= 0 ? std::to_string(bytes) + " bytes" : "it grew while being read";
+    return refused("is larger than " + bytesText(limit) + " (" + size + ")");
+}
+
+// Where a write to `path` lands: the end of its chain of symbolic links.
+std::string writeTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char link[4096];
+        const ssize_t n = ::readlink(p.c_str(), link, sizeof link - 1);
+        if (n <= 0) return p;
+        const std::string to(link, static_cast<size_t>(n));
+        p = to.front() == '/' ? to : folderOf(p) + "/" + to;
+    }
+    return p;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes and flushes `data` into the open file; closes it. errno is kept on failure.
+bool fillAndClose(int fd, const std::string& data) {
+    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    const int err = errno;
+    const bool closed = ::close(fd) == 0;
+    errno = ok ? errno : err;
+    return ok && closed;
+}
+
+// Makes a rename or a new name in `folder` durable.
+void flushFolder(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+
+const std::string kTemporaryMark = ".tmp-";
+
+} // namespace
+
+SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return refused("cannot be read (" + errorText(errno) + ")");
+    }
+    if (!S_ISREG(st.st_mode))
+        return refused(std::string("is not a regular file (it is ") + kindOf(st.st_mode) + ")");
+    if (static_cast<unsigned long long>(st.st_size) > limit) return tooLarge(st.st_size, limit);
+
+    // Not blocking: should a FIFO take the file's place after the check, opening it returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return refused("cannot be read (" + errorText(errno) + ")");
+    }
+    SettingsFileRead result;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = refused("is not a regular file (it changed while being opened)");
+    } else {
+        result.outcome = SettingsFileRead::Outcome::Read;
+        // One byte past the limit tells a file that grew meanwhile.
+        std::string text(limit + 1, '\0');
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = refused("cannot be read (" + errorText(errno) + ")");
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (result.outcome == SettingsFileRead::Outcome::Read) {
+            if (got > limit) {
+                result = tooLarge(-1, limit);
+            } else {
+                text.resize(got);
+                result.text = std::move(text);
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool replaceFile(const std::string& path, const std::string& data, std::string& error) {
+    static std::atomic<unsigned> counter{0};
+    const std::string target = writeTarget(path);
+    const std::string stem = target + kTemporaryMark + std::to_string(::getpid()) + "-";
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = stem + std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        // The target's name, not the temporary's: the message stays the same from one try to the next.
+        error =
+            "cannot save " + target + ": no temporary file can be made beside it (" + errorText(errno) + ")";
+        return false;
+    }
+    // The file keeps the permissions it had.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (!fillAndClose(fd, data) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot save " + target + ": " + errorText(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    flushFolder(folderOf(target));
+    return true;
+}
+
+std::string keepDamagedCopy(const std::string& path, const std::string& data, std::string& error) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%SZ", &utc);
+    const std::string base = path + ".damaged-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            error = "cannot create " + name + ": " + errorText(errno);
+            return {};
+        }
+        if (!fillAndClose(fd, data)) {
+            error = "cannot write " + name + ": " + errorText(errno);
+            ::unlink(name.c_str());
+            return {};
+        }
+        flushFolder(folderOf(name));
+        return name;
+    }
+    error = "too many copies named " + base + "-N already";
+    return {};
+}
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string target = writeTarget(path);
+    const std::string folder = folderOf(target);
+    const std::string prefix = nameOf(target) + kTemporaryMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-') continue;
+        // Only a writer that is gone: a live one may be about to rename its temporary.
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
+} // namespace engine

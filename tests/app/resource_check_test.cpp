@@ -1,0 +1,248 @@
+// The start-up check on damaged copies of the shipped resources, and the built-in player on a board
+// that could not be dealt.
+#include "AutoPlayer.h"
+#include "app/AppShell.h"
+#include "app/ChildProcess.h"
+#include "app/ResourceCheck.h"
+#include "data/DataGlobal.h"
+
+#include <TestDriver.h>
+#include <ads/AdsPlugin.h>
+#include <engine/Sprite.h>
+#include <engine/Stage.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh copy of the shipped resources, removed afterwards.
+struct ResourceCopy {
+    fs::path root;
+    ResourceCopy() {
+        std::string pattern = (fs::temp_directory_path() / "vorrel-resources-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) root = pattern;
+        fs::copy(VORREL_TEST_RESOURCES, root, fs::copy_options::recursive);
+    }
+    ~ResourceCopy() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::string read(const std::string& file) const {
+        std::ifstream in(root / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& file, const std::string& bytes) const {
+        std::ofstream(root / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+using Damage = std::function<void(const ResourceCopy&, const std::string& file)>;
+
+Damage replacing(std::string from, std::string to) {
+    return [from, to](const ResourceCopy& copy, const std::string& file) {
+        std::string text = copy.read(file);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+        copy.write(file, text.replace(at, from.size(), to));
+    };
+}
+Damage cutInHalf() {
+    return [](const ResourceCopy& copy, const std::string& file) {
+        const std::string text = copy.read(file);
+        copy.write(file, text.substr(0, text.size() / 2));
+    };
+}
+Damage garbage() {
+    return
+        [](const ResourceCopy& copy, const std::string& file) { copy.write(file, std::string(300, '\x7f')); };
+}
+Damage removed() {
+    return [](const ResourceCopy& copy, const std::string& file) { fs::remove(copy.root / file); };
+}
+
+// Starts the app shell with the check on, over `root`, and returns what the check found.
+ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
+    // Caches are by name: what an earlier copy left must not answer for this one.
+    engine::SpriteFrameCache::shared().clear();
+    engine::TextureCache::shared().clear();
+    AppShell app;
+    app.setCheckResources(true);
+    driver::DriverOptions options;
+    options.resourceRoot = root.string();
+    driver::Driver drive(app, options);
+    if (started) *started = drive.started();
+    return app.resourceReport();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+TEST(ResourceCheck, ShippedFilesPassWithoutWarnings) {
+    bool started = false;
+    const ResourceReport report = launchOver(VORREL_TEST_RESOURCES, &started);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(report.ok()) << joined(report.errors);
+    EXPECT_TRUE(report.warnings.empty()) << joined(report.warnings);
+}
+
+TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
+    struct Case {
+        std::string file;
+        Damage damage;
+        std::string expected; // one of the errors is exactly this, or starts with it
+    };
+    const std::vector<Case> cases = {
+        // The largest kind any level deals, and the frames every tile is built of.
+        {"Plists/tuvo.plist", replacing("saganhimtuvo38.png<", "saganhimtuvo99.png<"),
+         "Plists/tuvo.plist: frame \"Tuvos/saganhimtuvo38.png\" is missing"},
+        {"Plists/tuvo.plist", replacing("saganhimtuvo1.png<", "saganhimtuvo0.png<"),
+         "Plists/tuvo.plist: frame \"Tuvos/saganhimtuvo1.png\" is missing"},
+        {"Plists/tuvo.plist", replacing("block_selected.png<", "block_chosen.png<"),
+         "Plists/tuvo.plist: frame \"Tuvos/block_selected.png\" is missing"},
+        {"Plists/tuvo.plist", cutInHalf(), "Plists/tuvo.plist: not well-formed XML"},
+        {"Plists/tuvo.png", garbage(), "Plists/tuvo.plist: atlas: "},
+        {"Commons/myFontBlack.ttf", garbage(), "Commons/myFontBlack.ttf: "},
+        {"Commons/myFontBlack.ttf", removed(), "Commons/myFontBlack.ttf: font not found"},
+        {"Commons/bg_sflash.png", removed(), "bg_sflash.png: "},
+        {"Tuvo/conect.png", cutInHalf(), "conect.png: "},
+        {"Commons/quit_1.png", garbage(), "Commons/quit_1.png: "},
+        {"ads.json", cutInHalf(), "ads.json"},
+        {"CSD/NewGamePopupFirstTime.csb", removed(), "NewGamePopupFirstTime.csb: layout not found"},
+        {"CSD/NewGamePopupFirstTime.csb", replacing("\"Extend\"", "\"Extended\""),
+         "NewGamePopupFirstTime.csb: node \"Extend\" is missing"},
+        // The completion popups, which the game opens only at the end of a mode.
+        {"CSD/PopUpWinClassic.csb", replacing("\"Extend\"", "\"Other\""),
+         "PopUpWinClassic.csb: node \"Board/Extend\" is missing"},
+        {"CSD/PopUpWinExtend.csb", cutInHalf(), "PopUpWinExtend.csb: not valid JSON"},
+        {"CSD/PopUpWinExtend.csb", replacing("\"Replay\"", "\"Again\""),
+         "PopUpWinExtend.csb: node \"Board/Replay\" is missing"},
+        // Every band's main layout, not only the one this frame uses.
+        {"CSD4x3/MainLayer.csb", replacing("\"Pos2\"", "\"PosB\""),
+         "CSD4x3/MainLayer.csb: node \"Pos2\" is missing"},
+        {"CSD3x2/MainLayer.csb", replacing("\"TuvosLayer\"", "\"Tiles\""),
+         "CSD3x2/MainLayer.csb: node \"TuvosLayer\" is missing"},
+        {"CSD15x9/MainLayer.csb", replacing("\"SoundOff\"", "\"Mute\""),
+         "CSD15x9/MainLayer.csb: node \"SoundOff\" is missing"},
+        {"CSD16x9/MainLayer.csb", replacing("\"kind\": \"progressbar\"", "\"kind\": \"node\""),
+         "CSD16x9/MainLayer.csb: node \"Timer\" must be a progress bar"},
+        {"CSD16x9/MainLayer.csb", replacing("\"Commons/btn_top.png\"", "\"Commons/btn_gone.png\""),
+         "CSD16x9/MainLayer.csb: root/Top: "},
+        {"Commons/number_white.png", garbage(), "CSD16x9/MainLayer.csb: root/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " -> " + c.expected);
+        ResourceCopy copy;
+        c.damage(copy, c.file);
+        bool started = true;
+        const ResourceReport report = launchOver(copy.root, &started);
+        EXPECT_FALSE(started);
+        bool found = false;
+        for (const std::string& e : report.errors)
+            found = found || e.rfind(c.expected, 0) == 0;
+        EXPECT_TRUE(found) << joined(report.errors);
+    }
+}
+
+TEST(ResourceCheck, ADamagedOrMissingSoundOnlyWarns) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Sounds/moveto.wav", "moveto.wav: cannot be decoded"},
+        {"Sounds/bgmusic.mp3", "bgmusic.mp3: "},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        ResourceCopy copy;
+        garbage()(copy, file);
+        bool started = false;
+        const ResourceReport report = launchOver(copy.root, &started);
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(report.ok()) << joined(report.errors);
+        ASSERT_EQ(report.warnings.size(), 1u) << joined(report.warnings);
+        EXPECT_EQ(report.warnings[0].rfind(expected, 0), 0u) << report.warnings[0];
+    }
+    ResourceCopy copy;
+    removed()(copy, "Sounds/getpoint.wav");
+    const ResourceReport report = launchOver(copy.root);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(joined(report.warnings), "getpoint.wav: sound not found; the game plays without it\n");
+}
+
+// The program as installed: its resources lie next to the binary.
+TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
+    ResourceCopy install;
+    fs::rename(install.root / "Plists", install.root / "Plists.tmp");
+    fs::create_directory(install.root / "resources");
+    for (const fs::directory_entry& e : fs::directory_iterator(install.root))
+        if (e.path().filename() != "resources")
+            fs::rename(e.path(), install.root / "resources" / e.path().filename());
+    fs::rename(install.root / "resources" / "Plists.tmp", install.root / "resources" / "Plists");
+    fs::copy_file(VORREL_TEST_BINARY, install.root / "vorrel");
+    fs::create_directory(install.root / "data");
+    const std::string program = (install.root / "vorrel").string();
+    const std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir",
+                                           (install.root / "data").string()};
+
+    replacing("saganhimtuvo17.png<", "saganhimtuvo71.png<")(install, "resources/Plists/tuvo.plist");
+    apptest::ChildProcess broken(program, args, apptest::headlessEnv());
+    EXPECT_EQ(broken.finish(), 1);
+    EXPECT_NE(broken.err().find("vorrel: Plists/tuvo.plist: frame \"Tuvos/saganhimtuvo17.png\" is missing\n"),
+              std::string::npos)
+        << broken.err();
+
+    fs::copy_file(fs::path(VORREL_TEST_RESOURCES) / "Plists/tuvo.plist",
+                  install.root / "resources/Plists/tuvo.plist", fs::copy_options::overwrite_existing);
+    garbage()(install, "resources/Sounds/cantmove.wav");
+    apptest::ChildProcess silent(program, args, apptest::headlessEnv());
+    EXPECT_EQ(silent.finish(), 0) << silent.err();
+    EXPECT_NE(silent.err().find("vorrel: cantmove.wav: cannot be decoded"), std::string::npos)
+        << silent.err();
+}
+
+// Without the check (as in a test or a front end that skips it), a sheet without the block frame
+// deals an empty board, which the game takes for a cleared one: the player must not call it won.
+TEST(ResourceCheck, ThePlayerReportsABoardDealtWithoutTilesAsFailed) {
+    ResourceCopy copy;
+    replacing("block_nomal.png<", "block_gone.png<")(copy, "Plists/tuvo.plist");
+    engine::SpriteFrameCache::shared().clear();
+    engine::TextureCache::shared().clear();
+    DataGlobal::getInstance()->init(); // the first screen of a process: the mode choice
+    ads::AdsPlugin::get().setEnabled(false);
+
+    AppShell app;
+    driver::DriverOptions options;
+    options.resourceRoot = copy.root.string();
+    driver::Driver drive(app, options);
+    ASSERT_TRUE(drive.started());
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    player::AutoPlayer::Options playerOptions;
+    playerOptions.out = out;
+    player::AutoPlayer autoPlayer(playerOptions);
+    drive.stage().setFrameHook([&] { autoPlayer.onFrame(); });
+    drive.step(60 * 60);
+    ads::AdsPlugin::get().setEnabled(true);
+
+    EXPECT_TRUE(drive.stage().endRequested());
+    EXPECT_TRUE(autoPlayer.failed());
+    std::rewind(out);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    std::fclose(out);
+    EXPECT_EQ(
+        std::string(line).rfind("{\"result\":\"failed\",\"reason\":\"the board was dealt without tiles\"", 0),
+        0u)
+        << line;
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// UTF-8 <-> UTF-16 for the Java bridge: hand-encoded cases, NULs, and U+FFFD for each ill-formed part.
+#include <host/Utf16.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Utf16, WellFormedTextConvertsExactlyBothWays) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"Touch_Pause", u"Touch_Pause"},
+        {"a\0b"s, u"a\0b"s},        // NUL inside
+        {"\xC3\xA9", {0x00E9}},     // é, two bytes
+        {"\xE2\x82\xAC", {0x20AC}}, // €, three bytes
+        {"\xEF\xBF\xBF", {0xFFFF}}, // the last of the basic plane
+        {"Touch_\xF0\x9F\x98\x80", {'T', 'o', 'u', 'c', 'h', '_', 0xD83D, 0xDE00}}, // U+1F600
+        {"\xF0\x90\x80\x80", {0xD800, 0xDC00}},                                     // U+10000
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},                                     // U+10FFFF
+        {"\xC2\x80\xDF\xBF", {0x0080, 0x07FF}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(host::utf8FromUtf16(c.utf16), c.utf8) << c.utf8;
+    }
+}
+
+TEST(Utf16, EachIllFormedPartBecomesOneReplacementCharacter) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"stray continuation", "a\x80z", u"a\uFFFDz"},
+        {"lead then ASCII", "\xC3(", u"\uFFFD("},
+        {"cut short at the end", "ok\xE2\x82", u"ok\uFFFD"},
+        {"overlong two bytes", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        {"surrogate in UTF-8", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"no such lead", "\xFF\xFE", u"\uFFFD\uFFFD"},
+        {"four bytes cut after three", "\xF0\x9F\x98!", u"\uFFFD!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::utf16FromUtf8(c.utf8), c.utf16) << c.name;
+}
+
+TEST(Utf16, ASurrogateWithoutItsPartnerBecomesAReplacementCharacter) {
+    EXPECT_EQ(host::utf8FromUtf16(std::u16string{'a', 0xD83D, 'b'}), "a\xEF\xBF\xBD"
+                                                                     "b");
+    EXPECT_EQ(host::utf8FromUtf16(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD")
+        << "the wrong order";
+    EXPECT_EQ(host::utf8FromUtf16(std::u16string{0xD83D}), "\xEF\xBF\xBD") << "cut at the end";
+}
+
+} // namespace
