@@ -117,8 +117,19 @@ public:
     bool isKeyboardEnabled() const { return keyboardEnabled_; }
     virtual void onKeyReleased(KeyCode key) { (void)key; }
 
-    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes.
-    void visit(Renderer& renderer, const Affine& parentToFrame);
+    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes, except
+    // those wholly outside the renderer's frame and those drawn before `hiddenBefore` (a node found
+    // by lastOpaqueCover, whose picture hides everything drawn before it).
+    void visit(Renderer& renderer, const Affine& parentToFrame, const Node* hiddenBefore = nullptr);
+    // The last node in drawing order under this one whose own picture covers the whole frame with
+    // opaque pixels; null when none does.
+    const Node* lastOpaqueCover(const Affine& parentToFrame, Size frame);
+    // True when this node's own picture, drawn with `nodeToFrame`, is opaque over all of `frame`.
+    virtual bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const {
+        (void)nodeToFrame;
+        (void)frame;
+        return false;
+    }
     virtual void draw(Renderer& renderer, const Affine& nodeToFrame) {
         (void)renderer;
         (void)nodeToFrame;
@@ -142,6 +153,7 @@ private:
     void insertChild(RefPtr<Node> child, int z);
     void detachChild(size_t index, bool cleanup);
     void updateTickerMembership();
+    void visitOrdered(Renderer& renderer, const Affine& parentToFrame);
     // Advances this node's actions by dt (Ticker only).
     void stepActions(float dt);
 

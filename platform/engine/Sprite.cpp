@@ -243,6 +243,13 @@ void Sprite::draw(Renderer& renderer, const Affine& m) {
     drawSpriteFrame(renderer, frame_, contentSize(), m, color(), opacity());
 }
 
+bool Sprite::coversFrameOpaquely(const Affine& m, Size frame) const {
+    // An untrimmed picture, every pixel opaque, drawn at full opacity.
+    const SpriteFrame& f = frame_;
+    return f.texture && f.texture->isOpaque() && opacity() == 255 && !f.rotated && f.offset == Vec2() &&
+           f.source.size == f.originalSize && m.coversFrame(contentSize(), frame);
+}
+
 // ---- NineSliceSprite
 
 NineSliceSprite::NineSliceSprite() { setAnchor({0.5f, 0.5f}); }

@@ -142,7 +142,7 @@ void Stage::draw() {
             r.fillRect(vis, root,
                        {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
         } else if (running_) {
-            running_->visit(r, root);
+            running_->visit(r, root, running_->lastOpaqueCover(root, backend_->framePixels()));
         }
         if (overlay_) overlay_->visit(r, root);
         const Size frame = backend_->framePixels();

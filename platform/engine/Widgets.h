@@ -90,6 +90,9 @@ public:
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+    bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const override {
+        return hasBackground_ && opacity() == 255 && nodeToFrame.coversFrame(contentSize(), frame);
+    }
 
 protected:
     Panel();

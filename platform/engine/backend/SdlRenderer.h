@@ -21,14 +21,11 @@ public:
     unsigned drawCalls() const override { return drawCalls_; }
     void resetDrawCalls() override { drawCalls_ = 0; }
     DrawCallMix callMix() const override { return mix_; }
-    // The frame that draws are clipped to when their covered area is counted.
-    void setFrameSize(Size frame) { frame_ = frame; }
 
 private:
     void countArea(const QuadPlan& plan, const FrameQuad& quad);
     SDL_Renderer* renderer_;
     bool software_ = false;
-    Size frame_;
     unsigned drawCalls_ = 0;
     DrawCallMix mix_;
 };
