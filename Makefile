@@ -45,7 +45,7 @@ fuzz: deps
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
-	@for b in $(BUILD)/bench_* $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done; true
+	scripts/run-benchmarks $(BUILD)
 
 assets:
 	@scripts/install-deps --assets

@@ -29,6 +29,7 @@ int tilesOn(const BoardMatrix& m) {
 
 PlanSearch::PlanSearch(const BoardMatrix& start, SlideModel slide, int boardBudget)
     : slide_(std::move(slide)), budget_(boardBudget) {
+    seen_.reserve(static_cast<size_t>(std::max(0, boardBudget)));
     switch (enter(start, tilesOn(start))) {
     case Entered::Cleared:
         finish(true);
@@ -55,10 +56,7 @@ PlanSearch::Entered PlanSearch::enter(const BoardMatrix& m, int tiles) {
     if (tiles == 0) return Entered::Cleared;
     noteLine(nullptr);
     if (budget_ <= 0) return Entered::Stopped;
-    const uint64_t h = boardHash(m);
-    const auto at = std::lower_bound(seen_.begin(), seen_.end(), h);
-    if (at != seen_.end() && *at == h) return Entered::Seen;
-    seen_.insert(at, h);
+    if (!seen_.insert(boardHash(m)).second) return Entered::Seen;
     std::vector<Child> kids = children(m, tiles);
     stack_.push_back(Frame{m, tiles, std::move(kids), 0});
     return Entered::Opened;
@@ -112,19 +110,29 @@ std::vector<PlanSearch::Child> PlanSearch::children(const BoardMatrix& m, int ti
         joined_.push_back({{a, b, 0}, path});
         return true;
     });
-    std::vector<Child> out;
-    out.reserve(joined_.size());
-    for (const Joined& j : joined_) {
-        Child c{j.move, m};
-        c.board[j.move.a] = kNoTuvo;
-        c.board[j.move.b] = kNoTuvo;
-        if (slide_) slide_(c.board, j.move.a, j.move.b);
+    std::vector<Child> out(joined_.size());
+    for (size_t i = 0; i < joined_.size(); ++i) {
+        Child& c = out[i];
+        c.move = joined_[i].move;
+        c.board = m;
+        c.board[c.move.a] = kNoTuvo;
+        c.board[c.move.b] = kNoTuvo;
+        if (slide_) slide_(c.board, c.move.a, c.move.b);
         c.move.movesAfter = tiles == 2 ? kTileCount : movesAfter(c.board);
-        out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Child& x, const Child& y) { return x.move.movesAfter > y.move.movesAfter; });
-    return out;
+    // Most pairs open first, scan order among equals; boards are large, so the order is found on
+    // indices and the children put in place once.
+    order_.resize(out.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = static_cast<uint16_t>(i);
+    std::stable_sort(order_.begin(), order_.end(), [&out](uint16_t x, uint16_t y) {
+        return out[x].move.movesAfter > out[y].move.movesAfter;
+    });
+    std::vector<Child> sorted;
+    sorted.reserve(out.size());
+    for (uint16_t i : order_)
+        sorted.push_back(out[i]);
+    return sorted;
 }
 
 // countConnectablePairs(after, kEnoughMoves), mostly without a search: the lines that joined pairs

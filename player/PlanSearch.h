@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace player {
@@ -53,7 +54,8 @@ private:
     bool done_ = false, cleared_ = false;
     std::vector<Frame> stack_;
     std::vector<Joined> joined_;                // the pairs of the board being expanded, with their lines
-    std::vector<uint64_t> seen_;                // hashes of boards expanded, kept sorted
+    std::unordered_set<uint64_t> seen_;         // hashes of boards expanded
+    std::vector<uint16_t> order_;               // scratch: children in the order they are tried
     std::unordered_map<uint64_t, int> counted_; // pairs left on boards counted the slow way
     std::vector<PlannedMove> path_, best_;
 };
