@@ -60,6 +60,7 @@ RefPtr<Button> Button::create(const std::string& normal, const std::string& pres
 
 bool Button::setImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        std::string& error) {
+    changed();
     normal_ = pressedImage_ = disabled_ = SpriteFrame{};
     const bool ok = findImage(normal, normal_, error);
     if (ok) setContentSize(normal_.originalSize);
