@@ -72,7 +72,10 @@ void BM_Frame(benchmark::State& state) {
     static Fixture files;
     const bool software = state.range(0) == 1;
     const int transform = int(state.range(1)); // 0 upright, 1 turned, 2 sheared
-    setenv("SDL_VIDEODRIVER", software ? "dummy" : "offscreen", 1);
+    if (software)
+        unsetenv("SDL_RENDER_DRIVER");
+    else
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
     BenchApp app;
     StageOptions o;
     o.backend.kind = BackendKind::Headless;

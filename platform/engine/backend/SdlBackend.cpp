@@ -64,11 +64,11 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
 
 bool SdlBackend::openHeadless(std::string& error) {
     // Never a window on a display, whatever the environment asks. SDL's software renderer on a
-    // plain surface unless SDL_VIDEODRIVER=offscreen asks for offscreen OpenGL: with no GPU that
-    // is drawn by the CPU as well, costs several times the CPU time a frame of play, and its
-    // driver some 40 MB more.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool openGl = asked && std::strcmp(asked, "offscreen") == 0;
+    // plain surface unless SDL_RENDER_DRIVER names an OpenGL one (as for the window): with no GPU
+    // OpenGL is drawn by the CPU as well, costs several times the CPU time a frame of play, and
+    // its driver some 40 MB more.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool openGl = asked && std::strncmp(asked, "opengl", 6) == 0;
     if (openGl) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
