@@ -3,10 +3,14 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
+SOAK_PROGRAMS ?= 2
+SOAK_GAMES ?= 12
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test test-whole test-sanitize fuzz build deps assets bench format format-check clean
+.PHONY: play test test-whole test-sanitize sanitize-build fuzz soak build deps assets bench format format-check clean web web-test
+WEB_BUILD ?= build-web
 
 deps:
 	@scripts/install-deps
@@ -31,9 +35,11 @@ test-whole: build
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-test-sanitize: deps
+sanitize-build: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(SAN_ENV) scripts/run-test-programs $(SAN_BUILD)
 
@@ -42,10 +48,28 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
 		-DCMAKE_CXX_COMPILER=clang++-14 -DVORREL_FUZZ=ON -DVORREL_TESTS=OFF -DVORREL_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The built-in player's long games under AddressSanitizer with leak detection (tests/soak/soak.py).
+soak: sanitize-build
+	tests/soak/soak.py $(SAN_BUILD)/vorrel --programs $(SOAK_PROGRAMS) --games $(SOAK_GAMES) --jobs $(JOBS)
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
+
+# The browser version: libraries from Debian's sources (built once, kept in $(WEB_BUILD)/deps),
+# then our code; the page, script, wasm and packed resources land in $(WEB_BUILD)/.
+web:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/build-web-libs $(WEB_BUILD)/deps
+	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DVORREL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
+	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD)) >/dev/null
+	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
+web-test: web build
+	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
 
 assets:
 	@scripts/install-deps --assets
@@ -62,4 +86,4 @@ format-check:
 	$(CXX_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

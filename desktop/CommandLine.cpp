@@ -1,6 +1,8 @@
 // Option table, value checks and the one-line errors of the command line.
 #include "CommandLine.h"
 
+#include <engine/Log.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -62,8 +64,10 @@ struct Option {
 
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
-        {"size", "WxH", "window (or headless frame) size in pixels, default 1365x768",
+        {"size", "WxH",
+         "window (or headless frame) size in pixels; default 1365x768, or smaller to fit the screen",
          [](CommandLine& c, const std::string& v) {
+             c.sizeGiven = true;
              return parseSize(v, c.size) ? "" : std::string("expected WIDTHxHEIGHT, e.g. 1365x768");
          }},
         {"fullscreen", nullptr, "start in full screen (F11 toggles it while playing)",
@@ -93,7 +97,19 @@ const std::vector<Option>& options() {
              c.autoplay = true;
              return std::string();
          }},
-        {"mode", "classic|extend", "the mode the player picks on the first screen, default classic",
+        {"autoplay-input", "mouse|keyboard",
+         "how the built-in player presses: mouse taps, or keyboard play alone; default mouse",
+         [](CommandLine& c, const std::string& v) {
+             const std::string m = lower(v);
+             if (m == "mouse")
+                 c.autoplayInput = player::InputKind::Mouse;
+             else if (m == "keyboard")
+                 c.autoplayInput = player::InputKind::Keyboard;
+             else
+                 return std::string("expected mouse or keyboard");
+             return std::string();
+         }},
+        {"mode", "classic|extend", "with --autoplay: the mode the player picks, default classic",
          [](CommandLine& c, const std::string& v) {
              const std::string m = lower(v);
              if (m == "classic")
@@ -159,25 +175,6 @@ const std::vector<Option>& options() {
     return table;
 }
 
-// An argument as the one-line error shows it: control characters written as escapes.
-std::string shown(const std::string& text) {
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 const Option* findOption(std::string_view name) {
     for (const Option& o : options()) {
         if (name == o.name) return &o;
@@ -197,7 +194,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--") {
             if (i + 1 < args.size())
-                return fail("unexpected argument '" + shown(args[i + 1]) + "' (see --help)");
+                return fail("unexpected argument '" + engine::printable(args[i + 1]) + "' (see --help)");
             break;
         }
         std::string name;
@@ -208,9 +205,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         else if (arg.rfind("--", 0) == 0)
             name = arg.substr(2);
         else if (arg.size() > 1 && arg[0] == '-')
-            return fail("unknown option '" + shown(arg) + "' (see --help)");
+            return fail("unknown option '" + engine::printable(arg) + "' (see --help)");
         else
-            return fail("unexpected argument '" + shown(arg) + "' (see --help)");
+            return fail("unexpected argument '" + engine::printable(arg) + "' (see --help)");
 
         std::optional<std::string> inlineValue;
         if (const size_t eq = name.find('='); eq != std::string::npos) {
@@ -218,7 +215,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             name.resize(eq);
         }
         const Option* option = findOption(name);
-        if (!option) return fail("unknown option '--" + shown(name) + "' (see --help)");
+        if (!option) return fail("unknown option '--" + engine::printable(name) + "' (see --help)");
 
         std::string value;
         if (option->value) {
@@ -233,7 +230,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("option '--" + name + "' takes no value");
         }
         const std::string why = option->apply(result.options, value);
-        if (!why.empty()) return fail("bad value '" + shown(value) + "' for --" + name + ": " + why);
+        if (!why.empty())
+            return fail("bad value '" + engine::printable(value) + "' for --" + name + ": " + why);
     }
     return result;
 }

@@ -1,6 +1,8 @@
 // The vorrel program's options: parsing (GNU style long options), help and version texts.
 #pragma once
 
+#include "PlayerInput.h"
+
 #include "data/GameMode.h"
 
 #include <engine/Geometry.h>
@@ -12,12 +14,14 @@
 
 struct CommandLine {
     engine::Size size{1365, 768};
+    bool sizeGiven = false; // without --size the window fits the display
     bool fullscreen = false;
     bool headless = false;
     uint64_t frames = 0; // 0: no limit
     std::string screenshot;
     bool autoplay = false;
     GameMode mode = Classic;
+    player::InputKind autoplayInput = player::InputKind::Mouse;
     int games = 1;
     std::optional<long> seed;
     std::string dataDir;

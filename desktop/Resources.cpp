@@ -11,8 +11,11 @@ std::vector<std::string> resourceCandidates(const std::string& exePath) {
     const fs::path bin = fs::path(exePath).parent_path();
     out.push_back((bin / "resources").string());
     out.push_back((bin / ".." / "share" / "vorrel" / "resources").lexically_normal().string());
-#ifdef VORREL_SOURCE_RESOURCES
-    out.push_back(VORREL_SOURCE_RESOURCES);
+#if defined(VORREL_SOURCE_RESOURCES) && defined(VORREL_BUILD_DIR)
+    // Only the program in its build tree falls back to the sources: an installed one that lacks its
+    // resources must say so, not quietly use a source tree that may change or go away.
+    std::error_code ec;
+    if (fs::equivalent(bin, fs::path(VORREL_BUILD_DIR), ec)) out.push_back(VORREL_SOURCE_RESOURCES);
 #endif
     return out;
 }

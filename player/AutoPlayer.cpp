@@ -45,13 +45,17 @@ std::string summaryJson(const GameSummary& s) {
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {
     if (options_.pace == Pace::Fast) {
-        tapGap_ = 1.0 / 60.0; // one tap a frame
+        tapGap_ = 1.0 / 60.0; // one tap a frame (and every key of it in that frame)
         buttonGap_ = 6.0 / 60.0;
     } else {
         tapGap_ = 0.35;
         buttonGap_ = 1.0;
+        keyGap_ = 0.06;
     }
+    input_ = makePlayerInput(options_.input, keyGap_);
 }
+
+AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds; }
 
@@ -63,26 +67,15 @@ void AutoPlayer::onFrame() {
     if (!stage().isAnimating() || stage().inTransition() || stage().touchActive()) return;
     // The slack keeps a wait of n frames from turning into n + 1 through rounding.
     if (stage().gameTime() + 1e-4 < resumeAt_) return;
+    if (input_->busy()) {
+        // Keys of the last decision still going out, one at a time.
+        input_->sendNext();
+        if (input_->busy()) wait(keyGap_);
+        return;
+    }
     MainGameScreen* screen = MainGameScreen::s_Instance;
     if (!screen || !screen->isRunning()) return; // the splash, or between screens
     act(*screen);
-}
-
-bool AutoPlayer::tapNode(engine::Node* node) {
-    if (!shown(node)) return false;
-    if (auto* button = dynamic_cast<engine::Button*>(node); button && !button->isEnabled()) return false;
-    const engine::Size size = node->contentSize();
-    const engine::Vec2 centre = node->toWorldSpace({size.width / 2, size.height / 2});
-    stage().dispatchTouch(engine::TouchPhase::Began, centre);
-    stage().dispatchTouch(engine::TouchPhase::Ended, centre);
-    return true;
-}
-
-void AutoPlayer::tapCell(MainGameScreen& screen, BoardPos cell) {
-    const engine::Vec2 local = screen.convertPosInBoardToWord(cell);
-    const engine::Vec2 point = screen.rootNode->nodeToWorld().apply(local);
-    stage().dispatchTouch(engine::TouchPhase::Began, point);
-    stage().dispatchTouch(engine::TouchPhase::Ended, point);
 }
 
 void AutoPlayer::startGame() {
@@ -122,10 +115,10 @@ bool AutoPlayer::looked(const void* what) {
     return false;
 }
 
-void AutoPlayer::press(engine::Node* button) {
+void AutoPlayer::press(MainGameScreen& screen, engine::Node* button) {
     lookingAt_ = nullptr;
     screenCounted_ = false;
-    tapNode(button);
+    input_->pressButton(screen, button);
     wait(buttonGap_);
 }
 
@@ -133,26 +126,23 @@ void AutoPlayer::press(engine::Node* button) {
 void AutoPlayer::act(MainGameScreen& s) {
     ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
     if (adsPlugin.isShowing()) {
-        // Close the ad: a click on it away from its "Visit" box.
         engine::Node* ad = adsPlugin.placeholder();
         if (!shown(ad) || !looked(ad)) return;
         lookingAt_ = nullptr;
-        const engine::Vec2 corner = ad->toWorldSpace({20, 20});
-        stage().dispatchTouch(engine::TouchPhase::Began, corner);
-        stage().dispatchTouch(engine::TouchPhase::Ended, corner);
+        input_->closeAd(*ad);
         wait(buttonGap_);
         return;
     }
     if (shown(s.firstTimePopup)) {
         if (!looked(s.firstTimePopup)) return;
         startGame();
-        press(options_.mode == Extend ? static_cast<engine::Node*>(s.extendFirstButton)
-                                      : static_cast<engine::Node*>(s.classicFirstButton));
+        press(s, options_.mode == Extend ? static_cast<engine::Node*>(s.extendFirstButton)
+                                         : static_cast<engine::Node*>(s.classicFirstButton));
         return;
     }
     if (s.isShowRate || shown(s.exitPopup) || shown(s.newGamePopup) || shown(s.highScorePopup)) {
         // Nothing the player meant to open: the back key closes it.
-        stage().dispatchKeyReleased(engine::KeyCode::Back);
+        input_->pressBack();
         wait(buttonGap_);
         return;
     }
@@ -161,7 +151,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         if (gameRunning_) endGame(s, "lost");
         if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
         startGame();
-        press(s.replayLoseButton);
+        press(s, s.replayLoseButton);
         return;
     }
     if (s.isLevelComplete && s.dealtTiles == 0) {
@@ -177,7 +167,7 @@ void AutoPlayer::act(MainGameScreen& s) {
             ++levelsCleared_;
         }
         if (shown(s.winPopup)) {
-            if (looked(s.winPopup)) press(s.nextWinButton);
+            if (looked(s.winPopup)) press(s, s.nextWinButton);
             return;
         }
         engine::Node* popup = completionPopup(s);
@@ -187,17 +177,17 @@ void AutoPlayer::act(MainGameScreen& s) {
         // The next game is the other mode, which the popup itself offers.
         const GameMode other = s.gameMode == Classic ? Extend : Classic;
         startGame();
-        press(popup->find(other == Extend ? "Board/Extend" : "Board/Classic"));
+        press(s, popup->find(other == Extend ? "Board/Extend" : "Board/Classic"));
         return;
     }
     if (shown(s.pauseLayer)) {
-        if (looked(s.pauseLayer)) press(s.rootNode->find("PauseLayer/Resume"));
+        if (looked(s.pauseLayer)) press(s, s.rootNode->find("PauseLayer/Resume"));
         return;
     }
     if (s.isShowReady || shown(s.readyLayer)) {
         if (!looked(s.readyLayer)) return;
         if (!gameRunning_) startGame(); // a game the player did not start itself
-        press(s.readyResumeButton);
+        press(s, s.readyResumeButton);
         return;
     }
     lookingAt_ = nullptr;
@@ -251,13 +241,13 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
             if (s.boardMatrix[a] == s.boardMatrix[b] && s.isChooseCorrect(a, b, false)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
                             s.curScore + 20);
-                tapCell(s, b);
+                input_->tapCell(s, b);
                 if (asPlanned) ++planStep_;
                 misses_ = 0;
                 return true;
             }
         }
-        tapCell(s, a); // a tile with no partner: let go of it
+        input_->tapCell(s, a); // a tile with no partner: let go of it
         // Never tap the same tiles back and forth for ever: look away for a while instead.
         if (++misses_ >= 3) {
             misses_ = 0;
@@ -273,7 +263,7 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
     } else {
         return false; // stuck: the game reshuffles on its next step
     }
-    tapCell(s, first);
+    input_->tapCell(s, first);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "MoveChooser.h"
 #include "PlanSearch.h"
+#include "PlayerInput.h"
 
 #include "data/GameMode.h"
 
@@ -49,10 +50,12 @@ public:
         GameMode mode = Classic; // picked on the first screen
         int games = 1;           // the stage is ended after this many games
         Pace pace = Pace::Fast;
+        InputKind input = InputKind::Mouse; // keyboard: no tap at all, only the keys of keyboard play
         FILE* out = stdout;
     };
 
     explicit AutoPlayer(Options options);
+    ~AutoPlayer();
     // Called at the start of every frame, before the frame's events.
     void onFrame();
     int gamesEnded() const { return gamesEnded_; }
@@ -66,12 +69,12 @@ private:
     void startGame();
     void endGame(MainGameScreen& screen, const char* result, std::string reason = {});
     bool looked(const void* what);
-    void press(engine::Node* button);
-    bool tapNode(engine::Node* node);
-    void tapCell(MainGameScreen& screen, BoardPos cell);
+    void press(MainGameScreen& screen, engine::Node* button);
     void wait(double seconds);
 
     Options options_;
+    std::unique_ptr<PlayerInput> input_;
+    double keyGap_ = 0;               // between two keys at a watchable pace
     double resumeAt_ = 0;             // game time before which the player only waits
     double tapGap_ = 0;               // between two taps of play
     double buttonGap_ = 0;            // before pressing a button of a popup that just appeared

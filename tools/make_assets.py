@@ -52,7 +52,8 @@ noted as copied. Nothing is downloaded; the only inputs are Debian packages:
   licenses/dejavu-fonts-copyright.txt, copied from the package. The font itself is not
   modified, so the renaming clause does not apply.
 
-"Ours" below means: made by our generators from nothing but code, licensed with the project.
+"Ours" below means: made by our generators from nothing but code, licensed with the project: our
+code and these files are under the MIT licence in `LICENSE` at the root of the source tree.
 
 | file | origin | licence |
 |---|---|---|

@@ -1,6 +1,7 @@
 // Launch sequence: view, design resolution by aspect ratio, search paths, seed, ads, frame rate, splash.
 #include "app/AppShell.h"
 
+#include "app/AppKeys.h"
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
@@ -26,21 +27,42 @@ engine::ContextAttributes AppShell::contextAttributes() const {
     return attributes;
 }
 
-bool AppShell::launch() {
-    engine::Stage& stage = engine::Stage::get();
-    if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
-    engine::View& view = *stage.view();
+namespace {
 
+// Launch steps 2 to 4: the frame size logged, the band's design resolution, the search paths.
+void chooseLayoutForFrame(engine::Stage& stage) {
+    engine::View& view = *stage.view();
     const engine::Size frame = view.frameSize();
     engine::log("Size Device: w: %f, h: %f", frame.width, frame.height);
 
     const DesignResolution resolution = designResolutionForFrame(frame);
     view.setDesignResolution(resolution.width, resolution.height, resolution.policy);
+    engine::log("layout: %s, design %.0f x %.0f", resolution.folder, resolution.width, resolution.height);
 
     engine::Files& files = stage.files();
+    files.clearSearchPaths();
     for (const char* folder : {resolution.folder, "CSD", "Plists", "Commons", "Tuvo", "Sounds"}) {
         files.addSearchPath(folder);
     }
+}
+
+} // namespace
+
+void AppShell::adoptDisplayFrame() {
+    engine::Stage& stage = engine::Stage::get();
+    const engine::Size display = stage.backend().displaySize();
+    if (!stage.view() || display.width <= 0 || display.height <= 0 || display == stage.view()->frameSize())
+        return;
+    stage.backend().setFrameSize(display);
+    stage.view()->setFrameSize(display);
+    chooseLayoutForFrame(stage);
+    stage.replaceScene(ScreenSflash::scene());
+}
+
+bool AppShell::launch() {
+    engine::Stage& stage = engine::Stage::get();
+    if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
+    chooseLayoutForFrame(stage);
     if (checkResources_) {
         resourceReport_ = checkGameResources();
         if (!resourceReport_.ok()) return false;
@@ -58,6 +80,7 @@ bool AppShell::launch() {
     stage.backend().keepScreenOn(true);
     stage.setAnimationInterval(kFrameInterval);
 
+    stage.setKeyHook(appKeyHook);
     stage.runWithScene(ScreenSflash::scene());
     return true;
 }

@@ -12,6 +12,9 @@ public:
     void enterBackground() override;
     void enterForeground() override;
     engine::ContextAttributes contextAttributes() const override;
+    // Full screen asked for before the first frame (F11 while the game starts): the display's size
+    // becomes the frame and chooses the band, and the splash starts again in that layout.
+    static void adoptDisplayFrame();
 
     // The front ends check every game file at launch, before the splash: a problem ends the launch
     // (false), and resourceReport() says what is wrong. Tests leave it off.

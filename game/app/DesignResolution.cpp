@@ -1,4 +1,5 @@
-// The band table, tested in order; anything outside the four ranges falls to the fixed-height band.
+// The band table, tested in order; frames narrower than the first band show its layout whole, and
+// wider ones than the last fall to the fixed-height band.
 #include "app/DesignResolution.h"
 
 namespace {
@@ -19,12 +20,15 @@ constexpr Band kBands[] = {
     {1.7f, 1.79f, {4, "CSD16x9", 1365, 768, kExact}},
 };
 
+constexpr DesignResolution kNarrow{0, "CSD4x3", 1024, 768, engine::FitPolicy::ShowAll};
+
 } // namespace
 
 DesignResolution designResolutionForRatio(float ratio) {
     for (const Band& b : kBands) {
         if (ratio >= b.low && ratio < b.high) return b.resolution;
     }
+    if (ratio < kBands[0].low) return kNarrow;
     return DesignResolution{}; // band 5: CSD16x9, 1365 x 768, fixed height
 }
 

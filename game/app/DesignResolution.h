@@ -7,7 +7,9 @@
 #include <array>
 
 struct DesignResolution {
-    int band = 5; // 1 to 5, in the order the bands are tested
+    // 1 to 5, in the order the bands are tested; 0 for a frame narrower than band 1 (a desktop
+    // monitor of 5:4, a portrait window), which shows band 1's layout whole, with bars.
+    int band = 5;
     const char* folder = "CSD16x9";
     float width = 1365;
     float height = 768;
@@ -18,6 +20,8 @@ struct DesignResolution {
 inline constexpr std::array<const char*, 4> kRatioFolders{"CSD4x3", "CSD3x2", "CSD15x9", "CSD16x9"};
 
 // The ratio is width / height in single precision. Each band includes its lower bound and
-// excludes its upper one; the bounds are the floats nearest 1.3, 1.5, 1.6, 1.7 and 1.79.
+// excludes its upper one; the bounds are the floats nearest 1.3, 1.5, 1.6, 1.7 and 1.79. Below 1.3
+// the 4:3 layout is scaled to the frame's width and centred: the fixed height of the wide band
+// would cut off both sides of the board there.
 DesignResolution designResolutionForRatio(float ratio);
 DesignResolution designResolutionForFrame(engine::Size framePixels);

@@ -2,6 +2,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/KeyboardFocus.h"
 
 #include <engine/Log.h>
 

@@ -11,8 +11,11 @@
 #include <engine/Node.h>
 #include <engine/Widgets.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class KeyboardFocus;
 
 class MainGameScreen : public engine::Layer {
 public:
@@ -31,6 +34,12 @@ public:
     virtual void onTouchEnded(const engine::Touch& touch);
     virtual void onTouchCancelled(const engine::Touch& touch);
     void onKeyReleased(engine::KeyCode key) override;
+    // Keyboard play: the keys it uses never reach the back-key handler.
+    bool onKeyPressed(engine::KeyCode key, engine::KeyRepeat repeat) override;
+    KeyboardFocus* keyboardFocus() const { return keyboardFocus_.get(); }
+    // The rate-or-quit dialog's buttons, children of the screen.
+    static constexpr const char* kDialogRateName = "DialogRate";
+    static constexpr const char* kDialogQuitName = "DialogQuit";
 
     // ---- board grid and dealing (board/)
     void creatBoardTuvo(int kindCount);
@@ -197,6 +206,7 @@ private:
     void resumeFromPause();
 
     RunningSwitches switchesBeforeExit_;
+    std::unique_ptr<KeyboardFocus> keyboardFocus_;
     // Keeps the listener alive; `touchListener` is the handle the flow uses.
     engine::RefPtr<engine::TouchListener> ownedTouchListener_;
 };

@@ -2,9 +2,16 @@
 // ready overlay, pauses and resumes play, and ends the game from the rate-or-quit dialog.
 #include "screen/MainGameScreen.h"
 
+#include "screen/KeyboardFocus.h"
 #include "services/AnalyticsManager.h"
 
+bool MainGameScreen::onKeyPressed(engine::KeyCode key, engine::KeyRepeat repeat) {
+    return keyboardFocus_ && keyboardFocus_->keyPressed(key, repeat);
+}
+
 void MainGameScreen::onKeyReleased(engine::KeyCode key) {
+    // The keys of keyboard play belong to the focus; every other key is reported as a back press.
+    if (keyboardFocus_ && keyboardFocus_->keyReleased(key)) return;
     AnalyticsManager::logEvent("Touch_Back");
     if (key != engine::KeyCode::Back) return;
 

@@ -137,11 +137,13 @@ void MainGameScreen::touchOk(engine::Node* sender, engine::TouchPhase phase) {
 
     engine::RefPtr<engine::Button> rate = engine::Button::create("Commons/rate_1.png");
     rate->setHandler([this](engine::Node* s, engine::TouchPhase p) { touchRate(s, p); });
+    rate->setName(kDialogRateName);
     rate->setPosition(w / 2 - 110, h / 2 - 70);
     addChild(rate, 0);
 
     engine::RefPtr<engine::Button> quit = engine::Button::create("Commons/quit_1.png");
     quit->setHandler([this](engine::Node* s, engine::TouchPhase p) { touchQuit(s, p); });
+    quit->setName(kDialogQuitName);
     quit->setPosition(w / 2 + 110, h / 2 - 70);
     addChild(quit, 0);
 

@@ -3,6 +3,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/KeyboardFocus.h"
 #include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
@@ -139,6 +140,7 @@ bool MainGameScreen::init() {
     bindButton(rootNode, "HighScore/Board/OK", &MainGameScreen::touchOkHigh, true);
 
     data->setCountNew(data->getCountNew() + 1);
+    keyboardFocus_ = std::make_unique<KeyboardFocus>(*this);
 
     if (data->getIsFistTime()) {
         data->setIsFistTime(false);

@@ -121,10 +121,24 @@ void AdsPlugin::close() {
     if (listener_) listener_->onAdDismissed(unit);
 }
 
-bool AdsPlugin::closeOnBackKey() {
-    if (!placeholder_) return false;
-    close();
-    return true;
+bool AdsPlugin::takeKey(engine::KeyCode key, engine::KeyPhase phase) {
+    const size_t bit = static_cast<size_t>(key) % keysPressedOnAd_.size();
+    if (phase != engine::KeyPhase::Released) {
+        if (!placeholder_) return false;
+        keysPressedOnAd_.set(bit);
+        return true;
+    }
+    const bool pressedOnAd = keysPressedOnAd_.test(bit);
+    keysPressedOnAd_.reset(bit);
+    if (!placeholder_) return pressedOnAd;
+    const bool closes =
+        key == engine::KeyCode::Back || key == engine::KeyCode::Enter || key == engine::KeyCode::Space;
+    if (key == engine::KeyCode::Back || (closes && pressedOnAd)) {
+        close();
+        return true;
+    }
+    // Enter or Space held since before the ad: its release ends the press the game began.
+    return !closes;
 }
 
 void AdsPlugin::visit() {
@@ -173,6 +187,7 @@ void AdsPlugin::reset() {
     units_.clear();
     reports_.clear();
     shownFor_ = 0;
+    keysPressedOnAd_.reset();
 }
 
 } // namespace ads

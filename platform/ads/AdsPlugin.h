@@ -8,8 +8,10 @@
 #include "ads/AdsConfig.h"
 #include "ads/AdsListener.h"
 
+#include <engine/Input.h>
 #include <engine/Ref.h>
 
+#include <bitset>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,9 +52,10 @@ public:
     // What a click on the placeholder does: away from "Visit" it closes, on it the player leaves.
     void close();
     void visit();
-    // The back key closes the ad on screen, as on a phone. True when it did: the key then belongs
-    // to the ad and should go no further (a key hook returns this).
-    bool closeOnBackKey();
+    // Keys while an ad covers the game: Escape, Enter and Space close it when released, and every
+    // key pressed meanwhile belongs to the ad. True when the key should go no further. The release
+    // of a key pressed before the ad came up goes on, so a press the game began can finish.
+    bool takeKey(engine::KeyCode key, engine::KeyPhase phase);
 
     bool isLoading(const std::string& unit) const;
     const AdsConfig& config() const { return config_; }
@@ -79,6 +82,7 @@ private:
     std::string showingUnit_;
     double shownFor_ = 0;
     double lastStageTime_ = -1;
+    std::bitset<32> keysPressedOnAd_;
 };
 
 } // namespace ads

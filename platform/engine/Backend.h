@@ -23,7 +23,10 @@ struct BackendOptions {
     BackendKind kind = BackendKind::Headless;
     Size frameSize{1365, 768};
     bool fullscreen = false;
+    // A window only: shrink the frame, keeping its shape, to fit the display's usable area.
+    bool fitToDisplay = false;
     std::string title = "Vorrel";
+    std::string iconFile; // a window only: the picture the desktop shows for it (PNG path)
 };
 
 // What the backend reports from the platform's event queue.
@@ -31,7 +34,10 @@ class BackendEvents {
 public:
     virtual ~BackendEvents() = default;
     virtual void onTouch(TouchPhase phase, Vec2 framePixel) = 0;
+    virtual void onKeyPressed(KeyCode key, KeyRepeat repeat) = 0;
     virtual void onKeyReleased(KeyCode key) = 0;
+    // The mouse moved with no button held (it only hides the keyboard's focus frame).
+    virtual void onPointerMoved() = 0;
     virtual void onQuitRequested() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
@@ -57,6 +63,11 @@ public:
     virtual void present() = 0;
     virtual Size framePixels() const = 0;
     virtual void toggleFullscreen() = 0;
+    virtual bool isFullscreen() const { return false; }
+    // The size of the display the window is on, in pixels; empty when there is no display.
+    virtual Size displaySize() const { return {}; }
+    // Draws frames of this size from now on (the window letterboxes them).
+    virtual void setFrameSize(Size size) { (void)size; }
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
     // Reads the RGBA of one frame pixel of the last finished frame (tests). A window keeps its
     // frames for reading only once asked: there, frames presented after the first call.

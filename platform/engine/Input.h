@@ -18,8 +18,23 @@ enum class KeyCode {
     F11,
     Enter,
     Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab, // Shift+Tab
+    P,
     Other,
 };
+
+// A key held down reports itself again at the keyboard's repeat rate.
+enum class KeyRepeat { First, Repeat };
+// What a key hook sees.
+enum class KeyPhase { Pressed, Repeated, Released };
+
+// Where a touch comes from: the mouse (or a finger), or the keyboard pressing what has the focus.
+enum class TouchSource { Pointer, Keys };
 
 struct Touch {
     Vec2 location;      // design coordinates, origin bottom-left, y up

@@ -259,7 +259,20 @@ RefPtr<Node> Builder::build(const json& j, const std::string& path) {
 
 } // namespace
 
+namespace {
+LayoutResult parseLayoutText(const std::string& text, const std::string& fileName);
+} // namespace
+
+// Names and values in the message come from the file: escaped, the message stays one line.
 LayoutResult parseLayout(const std::string& text, const std::string& fileName) {
+    LayoutResult r = parseLayoutText(text, fileName);
+    r.error = printable(r.error);
+    return r;
+}
+
+namespace {
+
+LayoutResult parseLayoutText(const std::string& text, const std::string& fileName) {
     LayoutResult r;
     json doc;
     try {
@@ -293,12 +306,14 @@ LayoutResult parseLayout(const std::string& text, const std::string& fileName) {
     return r;
 }
 
+} // namespace
+
 LayoutResult loadLayout(const std::string& name) {
-    if (!Stage::exists()) return {nullptr, name + ": the stage is not running"};
+    if (!Stage::exists()) return {nullptr, printable(name) + ": the stage is not running"};
     const auto path = Stage::get().files().resolve(name);
-    if (!path) return {nullptr, name + ": layout not found in the search paths"};
+    if (!path) return {nullptr, printable(name) + ": layout not found in the search paths"};
     const auto text = readFile(*path);
-    if (!text) return {nullptr, name + ": cannot be read"};
+    if (!text) return {nullptr, printable(name) + ": cannot be read"};
     return parseLayout(*text, name);
 }
 
@@ -316,7 +331,17 @@ RefPtr<Node> loadLayoutOrDie(const std::string& name) {
     return r.root;
 }
 
+namespace {
+NodeLookupObserver& lookupObserver() {
+    static NodeLookupObserver observer;
+    return observer;
+}
+} // namespace
+
+void setNodeLookupObserver(NodeLookupObserver observer) { lookupObserver() = std::move(observer); }
+
 Node* requireNode(Node* root, const std::string& path, const char* where) {
+    if (root && lookupObserver()) lookupObserver()(root, path, where);
     if (!root) {
         reportError("%s: node \"%s\" is not of the kind the game expects", where, path.c_str());
         die();

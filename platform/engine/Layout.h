@@ -3,6 +3,7 @@
 
 #include "Node.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -19,6 +20,10 @@ LayoutResult parseLayout(const std::string& text, const std::string& fileName);
 
 // Loads a layout the game cannot run without: on error, reports it and ends the process.
 RefPtr<Node> loadLayoutOrDie(const std::string& name);
+
+// Sees every look-up made through requireNode (tests: which nodes the game needs of a layout).
+using NodeLookupObserver = std::function<void(Node* root, const std::string& path, const char* where)>;
+void setNodeLookupObserver(NodeLookupObserver observer);
 
 // Looks a node up by path and kind; on a miss, reports "what/where" and ends the process.
 // The game never goes on with a node its layout lacks.

@@ -60,10 +60,29 @@ void log(const char* fmt, ...) {
 
 void setLogToStderr(bool on) { toStderr() = on; }
 
+std::string printable(const std::string& text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void reportError(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string line = vformat(fmt, args);
+    std::string line = printable(vformat(fmt, args));
     va_end(args);
     std::fprintf(stderr, "vorrel: %s\n", line.c_str());
     for (LogCapture* c : captures())

@@ -9,6 +9,10 @@ namespace engine {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The text with its control characters written as escapes ("\n", "\x1b"): names taken from files
+// or the command line cannot break a one-line message.
+std::string printable(const std::string& text);
+
 // Writes one debug line. Lines go to the current sink: stderr when logging is switched on
 // (VORREL_LOG=1 or setLogToStderr), nowhere otherwise, and to every active LogCapture.
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -32,7 +36,8 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Reports an error at the program's edges (files, layouts, settings): always printed to stderr.
+// Reports an error at the program's edges (files, layouts, settings): always printed to stderr, as
+// one line (control characters escaped).
 void reportError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace engine

@@ -116,6 +116,12 @@ public:
     void setKeyboardEnabled(bool on) { keyboardEnabled_ = on; }
     bool isKeyboardEnabled() const { return keyboardEnabled_; }
     virtual void onKeyReleased(KeyCode key) { (void)key; }
+    // True when the node used the key; the release of a used key should then be used as well.
+    virtual bool onKeyPressed(KeyCode key, KeyRepeat repeat) {
+        (void)key;
+        (void)repeat;
+        return false;
+    }
 
     // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes, except
     // those wholly outside the renderer's frame and those drawn before `hiddenBefore` (a node found

@@ -29,6 +29,9 @@ void showNotice(const std::string& text, const std::string& font, float seconds)
         label->setName("Text");
         label->setTextColor({255, 255, 255, 255});
         label->setPosition(screen.width / 2, height / 2);
+        // A long path would run off the window: the text shrinks to fit instead.
+        const float room = screen.width - 2 * textSize, wide = label->contentSize().width;
+        if (wide > room && wide > 0) label->setScale(room / wide);
         banner->addChild(label);
     }
     stage.setOverlay(banner);

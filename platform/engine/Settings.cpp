@@ -23,21 +23,25 @@ void Settings::load() {
         return;
     }
     SettingsContent parsed = parseSettingsText(file.text);
-    if (!parsed.problem.empty()) {
+    const bool damaged = !parsed.problem.empty();
+    if (damaged || parsed.repaired) {
+        // The file is about to be written over: its bytes are copied aside first.
+        const std::string what =
+            damaged ? "is damaged (" + parsed.problem + ")" : std::string("holds bytes that are not UTF-8");
         std::string error;
         const std::string copy = keepDamagedCopy(path_, file.text, error);
         if (copy.empty()) {
-            notSaving_ = path_ + " is damaged and no copy of it could be made";
+            notSaving_ = path_ + " " + what + " and no copy of it could be made";
             reportError(
-                "settings file %s is damaged (%s) and no copy of it could be made (%s), so it is left "
-                "as it is; %s",
-                path_.c_str(), parsed.problem.c_str(), error.c_str(), kNoSaving);
+                "settings file %s %s and no copy of it could be made (%s), so it is left as it is; %s",
+                path_.c_str(), what.c_str(), error.c_str(), kNoSaving);
         } else {
-            reportError("settings file %s is damaged (%s); kept a copy as %s and started with defaults",
-                        path_.c_str(), parsed.problem.c_str(), copy.c_str());
+            reportError("settings file %s %s; kept a copy as %s and %s", path_.c_str(), what.c_str(),
+                        copy.c_str(),
+                        damaged ? "started with defaults" : "read them as U+FFFD, keeping every value");
         }
-        return;
     }
+    if (damaged) return;
     content_ = std::move(parsed);
     if (!content_.unusable.empty()) {
         std::string keys;
@@ -50,6 +54,11 @@ void Settings::load() {
 
 void Settings::save() {
     if (path_.empty() || !notSaving_.empty()) return;
+    writeFile();
+    if (written_) written_(lastError_);
+}
+
+void Settings::writeFile() {
     std::string error;
     if (replaceFile(path_, settingsText(content_), error)) {
         lastError_.clear();

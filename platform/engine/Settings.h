@@ -5,6 +5,7 @@
 
 #include "SettingsText.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -34,15 +35,20 @@ public:
     // Why this run keeps its values in memory only although it has a file (the file could not be
     // read, or a damaged one could not be copied aside); empty when writes go to the file.
     const std::string& notSavingReason() const { return notSaving_; }
+    // Called after every write to the file with its error (empty when it was stored): the browser
+    // copies the data folder to persistent storage from here.
+    void setWriteHook(std::function<void(const std::string& error)> hook) { written_ = std::move(hook); }
 
 private:
     void load();
     void set(const std::string& key, SettingValue value);
     void save();
+    void writeFile();
     std::string path_;
     SettingsContent content_;
     std::string lastError_;
     std::string notSaving_;
+    std::function<void(const std::string&)> written_;
 };
 
 } // namespace engine

@@ -1,14 +1,17 @@
 // Careful reading and atomic writing of the settings file.
 #include "SettingsFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +107,15 @@ void flushFolder(const std::string& folder) {
 
 const std::string kTemporaryMark = ".tmp-";
 
+// A counter from a random start: a name that an earlier process with the same id left behind is not
+// tried again and again (where process ids repeat, as in a browser, every run has the same one).
+std::string uniqueSuffix() {
+    static std::atomic<unsigned long long> counter{std::mt19937_64{std::random_device{}()}()};
+    char text[20];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(counter++));
+    return text;
+}
+
 } // namespace
 
 SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
@@ -127,40 +139,33 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
         result = refused("is not a regular file (it changed while being opened)");
     } else {
         result.outcome = SettingsFileRead::Outcome::Read;
-        // One byte past the limit tells a file that grew meanwhile.
-        std::string text(limit + 1, '\0');
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        result.text.reserve(static_cast<size_t>(st.st_size));
+        // Reading stops one byte past the limit: enough to tell a file that grew meanwhile.
+        char chunk[4096];
+        while (result.text.size() <= limit) {
+            const size_t want = std::min(sizeof chunk, limit + 1 - result.text.size());
+            const ssize_t n = ::read(fd, chunk, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 result = refused("cannot be read (" + errorText(errno) + ")");
                 break;
             }
             if (n == 0) break;
-            got += static_cast<size_t>(n);
+            result.text.append(chunk, static_cast<size_t>(n));
         }
-        if (result.outcome == SettingsFileRead::Outcome::Read) {
-            if (got > limit) {
-                result = tooLarge(-1, limit);
-            } else {
-                text.resize(got);
-                result.text = std::move(text);
-            }
-        }
+        if (result.text.size() > limit) result = tooLarge(-1, limit);
     }
     ::close(fd);
     return result;
 }
 
 bool replaceFile(const std::string& path, const std::string& data, std::string& error) {
-    static std::atomic<unsigned> counter{0};
     const std::string target = writeTarget(path);
     const std::string stem = target + kTemporaryMark + std::to_string(::getpid()) + "-";
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = stem + std::to_string(counter++);
+        temporary = stem + uniqueSuffix();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -221,8 +226,10 @@ void removeStaleTemporaries(const std::string& path) {
         char* end = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (pid <= 0 || *end != '-') continue;
-        // Only a writer that is gone: a live one may be about to rename its temporary.
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        // Only a writer that is gone, or this process, whose writes all end before they return: a live
+        // one may be about to rename its temporary.
+        const bool ours = pid == ::getpid();
+        if (ours || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
             ::unlink((folder + "/" + name).c_str());
     }
     ::closedir(dir);

@@ -1,9 +1,43 @@
 // Parsing and writing the settings file's JSON text.
 #include "SettingsText.h"
 
+#include "Unicode.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+
+// Values nested deeper than this make a file damaged: ours never nest, and the JSON library would
+// recurse once per level to write one back.
+constexpr int kDeepestNesting = 64;
+
+// The deepest nesting of arrays and objects in `text`, strings skipped.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
 
 SettingsContent parseSettingsText(std::string_view text) {
     SettingsContent content;
@@ -11,7 +45,17 @@ SettingsContent parseSettingsText(std::string_view text) {
         content.problem = text.empty() ? "the file is empty" : "the file holds only blanks";
         return content;
     }
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (nestingDepth(text) > kDeepestNesting) {
+        content.problem = "nested more than " + std::to_string(kDeepestNesting) + " levels deep";
+        return content;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        // A damaged byte inside one value costs only that value.
+        const std::string repaired = validUtf8(text);
+        if (repaired != text) doc = nlohmann::json::parse(repaired, nullptr, false);
+        content.repaired = !doc.is_discarded();
+    }
     if (doc.is_discarded()) {
         content.problem = "not valid JSON, or cut short";
         return content;

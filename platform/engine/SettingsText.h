@@ -16,6 +16,9 @@ struct SettingsContent {
     // Keys whose value is neither text nor true/false, with that value as compact JSON: they read as
     // their defaults but are written back unchanged until the key is set again.
     std::map<std::string, std::string> unusable;
+    // True when bytes that are not UTF-8 were read as U+FFFD to save the other values: the file
+    // then differs from what will be written back, so its bytes deserve a copy.
+    bool repaired = false;
     // Why the text as a whole cannot be used (not JSON, cut short, empty, not an object); empty
     // when it can.
     std::string problem;

@@ -45,6 +45,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     files_.setRoot(options.resourceRoot);
     settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
                                              : std::make_unique<Settings>(options.settingsFile);
+    if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
     switch (options.audio) {
     case AudioKind::Device:
         audio_ = makeMixerAudio(files_);
@@ -60,6 +61,8 @@ bool Stage::start(Application& app, const StageOptions& options) {
     app_ = &app;
     started_ = true;
     endRequested_ = false;
+    pointerInUse_ = false;
+    touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
     drawnFrames_ = 0;
@@ -82,7 +85,7 @@ int Stage::runLoop() {
     return 0;
 }
 
-void Stage::frame(float dt) {
+void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
     const double began = backend_->seconds();
     if (frameHook_) frameHook_();
@@ -104,7 +107,8 @@ void Stage::frame(float dt) {
     lastWall_ = now;
     tick(dt);
     const bool statsChanged = frameStats_ && stats_.step(now);
-    if (RedrawMark::isRaised() || transition_ || statsChanged) {
+    // Skipped, the dirty mark stays up for the step that draws.
+    if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
         RedrawMark::lower();
         draw();
         ++drawnFrames_;
@@ -145,6 +149,7 @@ void Stage::draw() {
             running_->visit(r, root, running_->lastOpaqueCover(root, backend_->framePixels()));
         }
         if (overlay_) overlay_->visit(r, root);
+        drawBars(r);
         const Size frame = backend_->framePixels();
         const double area = r.coveredArea() - areaBefore;
         lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
@@ -156,10 +161,23 @@ void Stage::draw() {
     backend_->present();
 }
 
+// Black over whatever a scene draws beyond its design area (a letterboxed picture's bars).
+void Stage::drawBars(Renderer& r) {
+    const Rect pic = view_->picture();
+    const Size frame = view_->frameSize();
+    constexpr Color4B kBlack{0, 0, 0, 255};
+    if (pic.minY() > 0) {
+        r.fillRect({frame.width, pic.minY()}, Affine::identity(), kBlack);
+        r.fillRect({frame.width, frame.height - pic.maxY()}, Affine::translation(0, pic.maxY()), kBlack);
+    }
+    if (pic.minX() > 0) {
+        r.fillRect({pic.minX(), frame.height}, Affine::identity(), kBlack);
+        r.fillRect({frame.width - pic.maxX(), frame.height}, Affine::translation(pic.maxX(), 0), kBlack);
+    }
+}
+
 void Stage::shutdown() {
     if (!started_) return;
-    log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
-        static_cast<unsigned long long>(drawnFrames_));
     log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
         static_cast<unsigned long long>(drawnFrames_));
     if (transition_) finishTransition();
@@ -265,11 +283,13 @@ void Stage::collectTouchTargets(Node* node) {
         collectTouchTargets(kids[i].get());
 }
 
-void Stage::dispatchTouch(TouchPhase phase, Vec2 point) {
+void Stage::dispatchTouch(TouchPhase phase, Vec2 point, TouchSource source) {
     if (!started_) return;
+    if (source == TouchSource::Pointer) pointerInUse_ = true;
     Touch touch{point, touchStart_};
     if (phase == TouchPhase::Began) {
         if (transition_ || !running_ || !claimed_.empty()) return;
+        ++touchesBegun_[static_cast<size_t>(source)];
         touchStart_ = point;
         touch.startLocation = point;
         touchScratch_.clear();
@@ -322,14 +342,38 @@ void Stage::dispatchKeyReleased(KeyCode key) {
     targets.swap(keyScratch_);
     for (RefPtr<Node>& n : targets)
         if (n->isRunning()) n->onKeyReleased(key);
+    targets.clear();
+    if (keyScratch_.capacity() < targets.capacity()) keyScratch_.swap(targets);
+}
+
+bool Stage::dispatchKeyPressed(KeyCode key, KeyRepeat repeat) {
+    if (!started_ || !running_ || transition_) return false;
+    keyScratch_.clear();
+    collectKeyTargets(running_.get());
+    std::vector<RefPtr<Node>> targets;
+    targets.swap(keyScratch_);
+    bool used = false;
+    for (RefPtr<Node>& n : targets)
+        if (n->isRunning() && n->onKeyPressed(key, repeat)) used = true;
+    targets.clear();
+    if (keyScratch_.capacity() < targets.capacity()) keyScratch_.swap(targets);
+    return used;
 }
 
 void Stage::onTouch(TouchPhase phase, Vec2 framePixel) {
     if (view_) dispatchTouch(phase, view_->frameToDesign(framePixel));
 }
 
+void Stage::onKeyPressed(KeyCode key, KeyRepeat repeat) {
+    pointerInUse_ = false;
+    if (keyHook_ && keyHook_(key, repeat == KeyRepeat::First ? KeyPhase::Pressed : KeyPhase::Repeated))
+        return;
+    dispatchKeyPressed(key, repeat);
+}
+
 void Stage::onKeyReleased(KeyCode key) {
-    if (keyHook_ && keyHook_(key)) return;
+    pointerInUse_ = false;
+    if (keyHook_ && keyHook_(key, KeyPhase::Released)) return;
     dispatchKeyReleased(key);
 }
 void Stage::onQuitRequested() { end(); }

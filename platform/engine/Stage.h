@@ -29,9 +29,11 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
-    bool fixedStep = true;    // each frame advances by the animation interval, not the wall clock
-    bool paceFrames = false;  // sleep to the animation interval (window play)
-    uint64_t maxFrames = 0;   // 0: no limit
+    // After every write of the settings file, with its error (empty when stored).
+    std::function<void(const std::string& error)> settingsWritten;
+    bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
+    bool paceFrames = false; // sleep to the animation interval (window play)
+    uint64_t maxFrames = 0;  // 0: no limit
 };
 
 class Stage : public BackendEvents {
@@ -48,7 +50,10 @@ public:
     // One frame: events, scheduler and actions, then draw and present when something shown changed
     // (the dirty mark, Redraw.h), a transition runs, or the frame statistics display changed.
     // dt < 0 uses the fixed step. Callable on its own (tests, a browser's animation frames).
-    void frame(float dt = -1);
+    // Skip leaves out drawing and presenting: a front end that owes several game steps at one
+    // display frame draws only the last.
+    enum class Draw { Present, Skip };
+    void frame(float dt = -1, Draw draw = Draw::Present);
     // Tears down the running scene (leave hooks run) and closes the services.
     void shutdown();
     const std::string& error() const { return error_; }
@@ -93,8 +98,8 @@ public:
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Sees each key the backend reports before the scene does; returning true keeps it from the scene
-    // (the desktop program's F11).
-    void setKeyHook(std::function<bool(KeyCode)> hook) { keyHook_ = std::move(hook); }
+    // (full screen, an ad that covers the game).
+    void setKeyHook(std::function<bool(KeyCode, KeyPhase)> hook) { keyHook_ = std::move(hook); }
 
     // ---- services
     View* view() const { return view_.get(); }
@@ -111,13 +116,21 @@ public:
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
     // ---- input, in design coordinates (also used by the test driver and autoplay)
-    void dispatchTouch(TouchPhase phase, Vec2 designPoint);
+    void dispatchTouch(TouchPhase phase, Vec2 designPoint, TouchSource source = TouchSource::Pointer);
+    // True when a node used the key.
+    bool dispatchKeyPressed(KeyCode key, KeyRepeat repeat);
     void dispatchKeyReleased(KeyCode key);
     bool touchActive() const { return !claimed_.empty(); }
+    // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
+    bool pointerInUse() const { return pointerInUse_; }
+    // Touches begun since start, by where they came from (the keyboard presses through touches too).
+    uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
 
-    // BackendEvents
+    // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
+    void onKeyPressed(KeyCode key, KeyRepeat repeat) override;
     void onKeyReleased(KeyCode key) override;
+    void onPointerMoved() override { pointerInUse_ = true; }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -127,6 +140,7 @@ private:
     ~Stage() override;
     void tick(float dt);
     void draw();
+    void drawBars(Renderer& r);
     void finishTransition();
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
@@ -156,7 +170,9 @@ private:
     FrameStats stats_;
     bool started_ = false;
     std::function<void()> frameHook_;
-    std::function<bool(KeyCode)> keyHook_;
+    std::function<bool(KeyCode, KeyPhase)> keyHook_;
+    bool pointerInUse_ = false;
+    uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<RefPtr<TouchListener>> claimed_;

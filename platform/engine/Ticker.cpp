@@ -12,6 +12,11 @@ void Ticker::remove(Node* node) {
     if (it != nodes_.end()) nodes_.erase(it);
 }
 
+size_t Ticker::scheduledUpdates() const {
+    return static_cast<size_t>(std::count_if(nodes_.begin(), nodes_.end(),
+                                             [](const RefPtr<Node>& n) { return n->updateScheduled_; }));
+}
+
 void Ticker::tick(float dt) {
     snapshot_.assign(nodes_.begin(), nodes_.end());
     for (const RefPtr<Node>& n : snapshot_) {

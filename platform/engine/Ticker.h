@@ -15,6 +15,14 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
+    // Nodes whose per-frame step is scheduled (running or not), optionally only those `counted`.
+    size_t scheduledUpdates() const;
+    template <class Pred> size_t scheduledUpdates(Pred counted) const {
+        size_t n = 0;
+        for (const RefPtr<Node>& node : nodes_)
+            n += node->updateScheduled_ && counted(*node);
+        return n;
+    }
 
 private:
     std::vector<RefPtr<Node>> nodes_;

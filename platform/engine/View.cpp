@@ -3,6 +3,7 @@
 
 #include "Redraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -28,10 +29,16 @@ void View::setDesignResolution(float width, float height, FitPolicy policy) {
 void View::recompute() {
     RedrawMark::raise();
     if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
+    offset_ = {};
     if (policy_ == FitPolicy::ExactFit) {
         design_ = requested_;
         scaleX_ = frame_.width / requested_.width;
         scaleY_ = frame_.height / requested_.height;
+    } else if (policy_ == FitPolicy::ShowAll) {
+        design_ = requested_;
+        const float s = std::min(frame_.width / requested_.width, frame_.height / requested_.height);
+        scaleX_ = scaleY_ = s;
+        offset_ = {(frame_.width - requested_.width * s) / 2, (frame_.height - requested_.height * s) / 2};
     } else {
         const float s = frame_.height / requested_.height;
         scaleX_ = scaleY_ = s;
@@ -41,10 +48,20 @@ void View::recompute() {
     }
 }
 
-Vec2 View::frameToDesign(Vec2 px) const { return {px.x / scaleX_, (frame_.height - px.y) / scaleY_}; }
+Rect View::picture() const {
+    return {offset_.x, offset_.y, frame_.width - 2 * offset_.x, frame_.height - 2 * offset_.y};
+}
 
-Vec2 View::designToFrame(Vec2 p) const { return {p.x * scaleX_, frame_.height - p.y * scaleY_}; }
+Vec2 View::frameToDesign(Vec2 px) const {
+    return {(px.x - offset_.x) / scaleX_, (frame_.height - offset_.y - px.y) / scaleY_};
+}
 
-Affine View::designToFrameTransform() const { return {scaleX_, 0, 0, -scaleY_, 0, frame_.height}; }
+Vec2 View::designToFrame(Vec2 p) const {
+    return {p.x * scaleX_ + offset_.x, frame_.height - offset_.y - p.y * scaleY_};
+}
+
+Affine View::designToFrameTransform() const {
+    return {scaleX_, 0, 0, -scaleY_, offset_.x, frame_.height - offset_.y};
+}
 
 } // namespace engine

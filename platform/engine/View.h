@@ -11,6 +11,8 @@ namespace engine {
 enum class FitPolicy {
     ExactFit,    // independent x and y factors; the picture may be stretched
     FixedHeight, // both axes scale by frame height / design height; the design width widens to fit
+    ShowAll,     // one factor for both axes, the largest that shows the whole design area; the
+                 // picture is centred with black bars on the sides it does not fill
 };
 
 class View : public RefCounted {
@@ -31,6 +33,9 @@ public:
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
 
+    // Where the design area lies in the frame, in pixels (the whole frame but with ShowAll).
+    Rect picture() const;
+
     // Pixels have y down from the top-left corner; design units have y up from the bottom-left.
     Vec2 frameToDesign(Vec2 px) const;
     Vec2 designToFrame(Vec2 p) const;
@@ -45,6 +50,7 @@ private:
     Size design_;
     FitPolicy policy_ = FitPolicy::ExactFit;
     float scaleX_ = 1, scaleY_ = 1;
+    Vec2 offset_; // the picture's top-left corner in frame pixels
 };
 
 } // namespace engine

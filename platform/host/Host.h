@@ -2,10 +2,10 @@
 // signature. Backends: the desktop host (C++ methods) and the Java VM through JNI.
 #pragma once
 
-#include <compare>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -18,7 +18,13 @@ struct MethodKey {
     std::string classPath; // slashes between package parts: "com/vorrel/game/AppActivity"
     std::string name;
     std::string signature; // JNI form: "(Ljava/lang/String;)V"
-    auto operator<=>(const MethodKey&) const = default;
+    // Spelled out: the browser build's C++ library cannot default a comparison over std::string.
+    bool operator<(const MethodKey& o) const {
+        return std::tie(classPath, name, signature) < std::tie(o.classPath, o.name, o.signature);
+    }
+    bool operator==(const MethodKey& o) const {
+        return classPath == o.classPath && name == o.name && signature == o.signature;
+    }
 };
 
 class Host {

@@ -51,7 +51,8 @@ TEST(AppShell, LaunchChoosesTheBandOfTheFrameAndOneRatioFolder) {
         {{1920, 1080}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{1365, 768}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{2048, 1024}, "CSD16x9", {1536, 768}, FitPolicy::FixedHeight}, // twice as wide as high
-        {{1280, 1024}, "CSD16x9", {960, 768}, FitPolicy::FixedHeight},
+        {{1280, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},      // narrower than 4:3: bars
+        {{768, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + std::string(" ") + std::to_string(int(c.frame.width)));
@@ -174,6 +175,57 @@ TEST(AppShell, BackgroundStopsOnlyTheFrameAnimation) {
         EXPECT_NE(e.what, "pauseMusic");
         EXPECT_NE(e.what, "resumeMusic");
     }
+}
+
+} // namespace
+
+namespace {
+
+// F11 before the first frame: nothing was shown in the window's layout yet, so full screen takes
+// the display's size and band, and the splash starts again in it. Once a frame is shown, F11 keeps
+// the layout (the window letterboxes it). SDL's dummy display is 1024 x 768; its windows draw in
+// software (no GL driver whose own allocations the leak check would report).
+TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    AppShell app;
+    driver::DriverOptions o;
+    o.backend = engine::BackendKind::Window;
+    o.frameSize = {1365, 768};
+    driver::Driver d(app, o);
+    ASSERT_TRUE(d.started()) << d.stage().error();
+    engine::Stage& stage = d.stage();
+    const engine::Size display = stage.backend().displaySize();
+    ASSERT_EQ(display, engine::Size(1024, 768)) << "the dummy driver's display";
+    ASSERT_EQ(stage.visibleSize(), engine::Size(1365, 768));
+    ScreenSflash* first = runningSplash();
+
+    d.strikeKey(engine::KeyCode::F11);
+    EXPECT_TRUE(stage.backend().isFullscreen());
+    EXPECT_EQ(stage.backend().framePixels(), display);
+    EXPECT_EQ(stage.view()->frameSize(), display);
+    EXPECT_EQ(stage.visibleSize(), engine::Size(1024, 768));
+    EXPECT_EQ(stage.files().searchPaths().front(), "CSD4x3");
+    EXPECT_EQ(std::count(stage.files().searchPaths().begin(), stage.files().searchPaths().end(), "CSD"), 1);
+    EXPECT_NE(runningSplash(), nullptr);
+    EXPECT_NE(runningSplash(), first) << "the splash starts again in the new layout";
+}
+
+TEST(AppShell, FullScreenAfterTheFirstFrameKeepsTheLayout) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    AppShell app;
+    driver::DriverOptions o;
+    o.backend = engine::BackendKind::Window;
+    o.frameSize = {1365, 768};
+    driver::Driver d(app, o);
+    ASSERT_TRUE(d.started()) << d.stage().error();
+    d.step(1);
+    ScreenSflash* splash = runningSplash();
+    d.strikeKey(engine::KeyCode::F11);
+    EXPECT_TRUE(d.stage().backend().isFullscreen());
+    EXPECT_EQ(d.stage().view()->frameSize(), engine::Size(1365, 768));
+    EXPECT_EQ(d.stage().visibleSize(), engine::Size(1365, 768));
+    EXPECT_EQ(d.stage().files().searchPaths().front(), "CSD16x9");
+    EXPECT_EQ(runningSplash(), splash);
 }
 
 } // namespace

@@ -133,4 +133,55 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
     fs::remove_all(pattern, ec);
 }
 
+// Keyboard play is complete: the player that uses the keys alone makes the same moves as the one
+// with the mouse (ads on, so it also closes them by key).
+struct InputRun {
+    Summary game;
+    std::string inputLog; // the program's count of touches by where they came from
+};
+
+// The software surface: the GL driver keeps allocations that LeakSanitizer would report at exit.
+std::map<std::string, std::string> softwareEnv() {
+    std::map<std::string, std::string> env = apptest::headlessEnv();
+    env["SDL_VIDEODRIVER"] = "dummy";
+    return env;
+}
+
+InputRun playWith(const std::string& mode, const std::string& seed, const std::string& input) {
+    std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    apptest::ChildProcess child(VORREL_TEST_BINARY,
+                                {"--headless", "--autoplay", "--autoplay-input", input, "--mode", mode,
+                                 "--seed", seed, "--verbose", "--data-dir", pattern},
+                                softwareEnv());
+    EXPECT_EQ(child.finish(), 0) << child.err();
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+    InputRun run;
+    const std::string out = child.out();
+    run.game = parseSummary(out.substr(0, out.find('\n'))).value_or(Summary{});
+    const std::string err = child.err();
+    const size_t at = err.find("input: ");
+    if (at != std::string::npos) run.inputLog = err.substr(at, err.find('\n', at) - at);
+    return run;
+}
+
+void expectSameMovesByKeys(const std::string& mode, const std::string& seed) {
+    const InputRun mouse = playWith(mode, seed, "mouse");
+    const InputRun keys = playWith(mode, seed, "keyboard");
+    EXPECT_EQ(mouse.game.result, "completed");
+    EXPECT_EQ(keys.game.result, mouse.game.result);
+    EXPECT_EQ(keys.game.mode, mouse.game.mode);
+    EXPECT_EQ(keys.game.levelsCleared, mouse.game.levelsCleared);
+    EXPECT_EQ(keys.game.reshufflesLeft, mouse.game.reshufflesLeft);
+    // Not one tap by the keyboard player, and no key-made touch by the mouse player.
+    EXPECT_NE(keys.inputLog.find("input: 0 touches from the pointer, "), std::string::npos) << keys.inputLog;
+    EXPECT_EQ(keys.inputLog.find(", 0 from keys"), std::string::npos) << keys.inputLog;
+    EXPECT_NE(mouse.inputLog.find(", 0 from keys"), std::string::npos) << mouse.inputLog;
+}
+
+TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInClassic) { expectSameMovesByKeys("classic", "1"); }
+
+TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInExtend) { expectSameMovesByKeys("extend", "2"); }
+
 } // namespace

@@ -18,6 +18,8 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     const CommandLineResult r = parse({});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.options.size, engine::Size(1365, 768));
+    EXPECT_FALSE(r.options.sizeGiven);
+    EXPECT_EQ(r.options.autoplayInput, player::InputKind::Mouse);
     EXPECT_FALSE(r.options.headless);
     EXPECT_FALSE(r.options.fullscreen);
     EXPECT_FALSE(r.options.autoplay);
@@ -30,13 +32,15 @@ TEST(CommandLine, DefaultsWithNoArguments) {
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
-    const CommandLineResult r =
-        parse({"--size", "1024x768", "--fullscreen", "--headless", "--frames=300", "--screenshot",
-               "/tmp/a.png", "--autoplay", "--mode=Extend", "--games", "3", "--seed=-7", "--data-dir",
-               "/tmp/d", "--analytics-log=/tmp/e.jsonl", "--no-ads", "--verbose", "--frame-stats"});
+    const CommandLineResult r = parse(
+        {"--size", "1024x768", "--fullscreen", "--headless", "--frames=300", "--screenshot", "/tmp/a.png",
+         "--autoplay", "--autoplay-input=Keyboard", "--mode=Extend", "--games", "3", "--seed=-7",
+         "--data-dir", "/tmp/d", "--analytics-log=/tmp/e.jsonl", "--no-ads", "--verbose", "--frame-stats"});
     ASSERT_TRUE(r.ok()) << r.error;
     const CommandLine& o = r.options;
     EXPECT_EQ(o.size, engine::Size(1024, 768));
+    EXPECT_TRUE(o.sizeGiven);
+    EXPECT_EQ(o.autoplayInput, player::InputKind::Keyboard);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300u);
@@ -73,6 +77,7 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
         {{"--games", "-1"}, "bad value '-1' for --games"},
         {{"--games", " 2"}, "bad value ' 2' for --games"},
         {{"--mode", "arcade"}, "bad value 'arcade' for --mode"},
+        {{"--autoplay-input", "pad"}, "bad value 'pad' for --autoplay-input"},
         {{"--seed", "1.5"}, "bad value '1.5' for --seed"},
         {{"--seed"}, "'--seed' needs a value"},
         {{"--headless=yes"}, "'--headless' takes no value"},
@@ -101,12 +106,13 @@ TEST(CommandLine, HelpListsEachOptionOnOneLine) {
     while (std::getline(lines, line)) {
         if (line.rfind("  --", 0) == 0) ++optionLines;
     }
-    for (const char* name : {"--size WxH", "--fullscreen", "--headless", "--frames N", "--screenshot FILE",
-                             "--autoplay", "--mode classic|extend", "--games N", "--seed N", "--data-dir DIR",
-                             "--analytics-log FILE", "--no-ads", "--frame-stats", "--help", "--version"}) {
+    for (const char* name :
+         {"--size WxH", "--fullscreen", "--headless", "--frames N", "--screenshot FILE", "--autoplay",
+          "--autoplay-input mouse|keyboard", "--mode classic|extend", "--games N", "--seed N",
+          "--data-dir DIR", "--analytics-log FILE", "--no-ads", "--frame-stats", "--help", "--version"}) {
         EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
-    EXPECT_EQ(optionLines, 16); // the fifteen above and --verbose
+    EXPECT_EQ(optionLines, 17); // the sixteen above and --verbose
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);

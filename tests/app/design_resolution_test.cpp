@@ -27,12 +27,12 @@ TEST(DesignResolution, ExampleFramesPickTheirBand) {
         {1280, 720, "CSD16x9", 1365, FitPolicy::ExactFit},     // 1.778
         {1365, 768, "CSD16x9", 1365, FitPolicy::ExactFit},     // the default window
         {2048, 1024, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 2.0
-        {1280, 1024, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 1.25, below every band
-        {768, 1024, "CSD16x9", 1365, FitPolicy::FixedHeight},  // portrait
+        {1280, 1024, "CSD4x3", 1024, FitPolicy::ShowAll},      // 1.25, below every band: 4:3 whole
+        {768, 1024, "CSD4x3", 1024, FitPolicy::ShowAll},       // portrait
         {1700, 1000, "CSD16x9", 1365, FitPolicy::ExactFit},    // 1.7f: band 4 includes it
         {1790, 1000, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 1.79f: band 4 excludes it
         {1300, 1000, "CSD4x3", 1024, FitPolicy::ExactFit},     // 1.3f: band 1 includes it
-        {1299, 1000, "CSD16x9", 1365, FitPolicy::FixedHeight},
+        {1299, 1000, "CSD4x3", 1024, FitPolicy::ShowAll},
         {1799, 1000, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 1.799: the bands end at 1.79, not 1.8
     };
     for (const FrameCase& c : cases) {
@@ -52,7 +52,7 @@ TEST(DesignResolution, BoundsAreTheNearestFloats) {
         int bandAtBound, bandBelow;
     };
     const BoundCase cases[] = {
-        {1.3f, 1, 5}, {1.5f, 2, 1}, {1.6f, 3, 2}, {1.7f, 4, 3}, {1.79f, 5, 4},
+        {1.3f, 1, 0}, {1.5f, 2, 1}, {1.6f, 3, 2}, {1.7f, 4, 3}, {1.79f, 5, 4},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.bound);

@@ -1,6 +1,8 @@
-// The move test over the matrix: crosswise blocks, lone pairs, kinds beyond the first.
+// The move test over the matrix: crosswise blocks, lone pairs, kinds beyond the first, pairs of a
+// kind beyond neighbours in its list.
 #include "BoardPicture.h"
 #include "board/Availability.h"
+#include "board/PathSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,28 @@ TEST(Availability, LaterKindWithTheOnlyMoveIsFound) {
     EXPECT_TRUE(hasMove(p.m));
     BoardMatrix stuck = p.m;
     stuck.at(13, 1) = toTuvoType(4); // the lower C becomes a lone D: nothing pairs up
+    EXPECT_FALSE(hasMove(stuck));
+}
+
+TEST(Availability, TheOnlyMoveOfAKindIsBetweenItsFirstAndThirdCell) {
+    // The A cells in scan order: (2, 1), (3, 5) walled in by kinds of one tile each, (4, 1). Only the
+    // first and the third can be joined, straight along row 1.
+    const Picture p = parsePicture({"................", //
+                                    "................", //
+                                    "................", //
+                                    "...E............", //
+                                    "..BAC...........", //
+                                    "...D............", //
+                                    "................", //
+                                    "................", //
+                                    "..A.A...........", //
+                                    "................"});
+    EXPECT_FALSE(findPath(p.m, cellAt(2, 1), cellAt(3, 5), nullptr));
+    EXPECT_FALSE(findPath(p.m, cellAt(3, 5), cellAt(4, 1), nullptr));
+    EXPECT_TRUE(hasMove(p.m));
+    // Without the first and third cell's line the board is stuck.
+    BoardMatrix stuck = p.m;
+    stuck.at(4, 1) = toTuvoType(6);
     EXPECT_FALSE(hasMove(stuck));
 }
 

@@ -1,12 +1,14 @@
-// The path search: each candidate family in its order with the points it draws, and a separate
-// breadth-first search as the judge of the yes/no answer on random boards.
+// The path search: each candidate family in its order with the points it draws; on random boards a
+// breadth-first search judges the yes/no answer and a model of the candidate order the drawn points.
 #include "BoardPicture.h"
 #include "board/PathSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <random>
 
 using namespace logic;
@@ -49,6 +51,93 @@ bool bfsConnects(const BoardMatrix& m, BoardPos a, BoardPos b, int maxTurns) {
         }
     }
     return false;
+}
+
+// The candidate order written as data: every candidate's corner points in the order the game tries
+// them, the first whose legs cross only empty cells (the end cells aside) being the one drawn.
+using Corners = std::vector<BoardPos>;
+
+bool legsAreClear(const BoardMatrix& m, const Corners& corners) {
+    const BoardPos a = corners.front(), b = corners.back();
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        int x = corners[i].col(), y = corners[i].row();
+        const int tx = corners[i + 1].col(), ty = corners[i + 1].row();
+        while (true) {
+            if (!(cellAt(x, y) == a) && !(cellAt(x, y) == b) && m.at(x, y) != kNoTuvo) return false;
+            if (x == tx && y == ty) break;
+            x += (tx > x) - (tx < x);
+            y += (ty > y) - (ty < y);
+        }
+    }
+    return true;
+}
+
+std::vector<Corners> candidatesInOrder(BoardPos a, BoardPos b) {
+    const int x1 = std::min(a.col(), b.col()), x2 = std::max(a.col(), b.col());
+    const int y1 = std::min(a.row(), b.row()), y2 = std::max(a.row(), b.row());
+    const auto c = cellAt;
+    std::vector<Corners> out;
+    auto columnsRight = [&](int from, auto corners) {
+        for (int col = from; col <= kBoardCols - 1; ++col)
+            out.push_back(corners(col)); // nearest first
+    };
+    auto columnsLeft = [&](int to, auto corners) {
+        for (int col = 0; col <= to; ++col)
+            out.push_back(corners(col)); // outermost first
+    };
+    auto rowsUp = [&](int from, auto corners) {
+        for (int row = from; row <= kBoardRows - 1; ++row)
+            out.push_back(corners(row));
+    };
+    auto rowsDown = [&](int to, auto corners) {
+        for (int row = 0; row <= to; ++row)
+            out.push_back(corners(row));
+    };
+    if (x1 == x2) {
+        out.push_back({a, b}); // adjacent or straight
+        auto around = [&](int col) { return Corners{c(x1, y1), c(col, y1), c(col, y2), c(x1, y2)}; };
+        columnsRight(x1 + 1, around);
+        columnsLeft(x1 - 1, around);
+        return out;
+    }
+    if (y1 == y2) {
+        out.push_back({a, b});
+        auto around = [&](int row) { return Corners{c(x1, y1), c(x1, row), c(x2, row), c(x2, y1)}; };
+        rowsUp(y1 + 1, around);
+        rowsDown(y1 - 1, around);
+        return out;
+    }
+    const bool rising = (a.col() < b.col()) == (a.row() < b.row());
+    // P is the cell on the left, Q the one on the right.
+    const BoardPos p = rising ? c(x1, y1) : c(x1, y2), q = rising ? c(x2, y2) : c(x2, y1);
+    // The one-turn corner on the lower row comes first.
+    if (rising) {
+        out.push_back({p, c(x2, y1), q});
+        out.push_back({p, c(x1, y2), q});
+    } else {
+        out.push_back({q, c(x1, y1), p});
+        out.push_back({p, c(x2, y2), q});
+    }
+    // Middles between the cells: columns left to right, then rows bottom to top, drawn from P.
+    for (int col = x1 + 1; col <= x2 - 1; ++col)
+        out.push_back({p, c(col, p.row()), c(col, q.row()), q});
+    for (int row = y1 + 1; row <= y2 - 1; ++row)
+        out.push_back({p, c(x1, row), c(x2, row), q});
+    // Detours outside both cells, right, left, up, down; a falling pair draws them from Q.
+    const BoardPos from = rising ? p : q, to = rising ? q : p;
+    auto viaColumn = [&](int col) { return Corners{from, c(col, from.row()), c(col, to.row()), to}; };
+    auto viaRow = [&](int row) { return Corners{from, c(from.col(), row), c(to.col(), row), to}; };
+    columnsRight(x2 + 1, viaColumn);
+    columnsLeft(x1 - 1, viaColumn);
+    rowsUp(y2 + 1, viaRow);
+    rowsDown(y1 - 1, viaRow);
+    return out;
+}
+
+std::optional<Corners> modelPath(const BoardMatrix& m, BoardPos a, BoardPos b) {
+    for (const Corners& candidate : candidatesInOrder(a, b))
+        if (legsAreClear(m, candidate)) return candidate;
+    return std::nullopt;
 }
 
 // A drawn path must be what it claims: axis-aligned legs from one end cell to the other through
@@ -286,18 +375,18 @@ const FamilyCase kFamilies[] = {
       "................",
       "................"},
      {{3, 6}, {5, 6}, {5, 2}, {8, 2}}},
-    {"C4 falling: horizontal middle, bottom to top",
+    {"C4 falling: horizontal middle, the lower of two free rows",
      {"................",
       "................",
       "................",
       "...a....#.......",
       "....####........",
       "................",
-      "......#.........",
+      "................",
       "...#....b.......",
       "................",
       "................"},
-     {{3, 6}, {3, 4}, {8, 4}, {8, 2}}},
+     {{3, 6}, {3, 3}, {8, 3}, {8, 2}}},
     {"C5 falling: nearest column on the right",
      {"................",
       "................",
@@ -406,18 +495,18 @@ const FamilyCase kFamilies[] = {
       "................",
       "................"},
      {{3, 2}, {5, 2}, {5, 6}, {8, 6}}},
-    {"D4 rising: horizontal middle",
+    {"D4 rising: horizontal middle, the lower of two free rows",
      {"................",
       "................",
       "................",
       "...#....b.......",
       "....####........",
       "................",
-      "......#.........",
+      "................",
       "...a....#.......",
       "................",
       "................"},
-     {{3, 2}, {3, 4}, {8, 4}, {8, 6}}},
+     {{3, 2}, {3, 3}, {8, 3}, {8, 6}}},
     {"D5 rising: nearest column on the right",
      {"................",
       "................",
@@ -600,7 +689,7 @@ TEST(PathSearch, LineChecksAreInclusiveInEitherOrder) {
 }
 
 // Boards of every density from empty to full, pairs anywhere inside; the tables must agree with the
-// search over all paths of at most two turns, and whatever they draw must be a real path.
+// search over all paths of at most two turns and draw the points the model of the order draws.
 TEST(PathSearch, AgreesWithBreadthFirstSearchOnRandomBoards) {
     std::mt19937 rng(20261223);
     std::uniform_int_distribution<int> col(kFirstCol, kLastCol), row(kFirstRow, kLastRow);
@@ -622,8 +711,13 @@ TEST(PathSearch, AgreesWithBreadthFirstSearchOnRandomBoards) {
                 << "(" << a.col() << "," << a.row() << ")-(" << b.col() << "," << b.row() << ")\n"
                 << drawPicture(m);
             ASSERT_EQ(findPath(m, b, a, &back), found);
+            const std::optional<Corners> expected = modelPath(m, a, b);
+            ASSERT_EQ(expected.has_value(), found);
             if (!found) continue;
             ++joined;
+            ASSERT_EQ(describe(path), describe(*expected))
+                << "(" << a.col() << "," << a.row() << ")-(" << b.col() << "," << b.row() << ")\n"
+                << drawPicture(m);
             expectValidPath(m, a, b, path);
             if (path.count == 2)
                 EXPECT_TRUE(back.points[0] == b && back.points[1] == a);

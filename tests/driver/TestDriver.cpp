@@ -85,6 +85,11 @@ bool Driver::tapNode(const std::string& path, engine::Node* from) {
 
 void Driver::pressKey(engine::KeyCode key) { stage().dispatchKeyReleased(key); }
 
+void Driver::strikeKey(engine::KeyCode key) {
+    stage().onKeyPressed(key, engine::KeyRepeat::First);
+    stage().onKeyReleased(key);
+}
+
 engine::RecordingAudio* Driver::recordedAudio() {
     if (!engine::Stage::exists()) return nullptr;
     return dynamic_cast<engine::RecordingAudio*>(&stage().audio());

@@ -39,7 +39,10 @@ public:
     // Returns false when the node is missing or hidden.
     bool tapNode(const std::string& path, engine::Node* from = nullptr);
     engine::Vec2 centreOf(engine::Node* node) const;
+    // The key's release alone, straight to the scene (the phone's back key reports only that).
     void pressKey(engine::KeyCode key);
+    // Down and up again through the stage's whole key path, hooks first, as a keyboard does.
+    void strikeKey(engine::KeyCode key);
 
     engine::RecordingAudio* recordedAudio();
     const engine::LogCapture& log() const { return *log_; }

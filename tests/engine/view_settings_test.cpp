@@ -1,5 +1,6 @@
 // Design resolution policies and resource lookup (the stored settings file: tests/storage).
 #include <engine/Files.h>
+#include <engine/FrameFit.h>
 #include <engine/View.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,54 @@ TEST(View, FixedHeightWidensTheDesignToTheFrameShape) {
         v->setDesignResolution(1365, 768, FitPolicy::FixedHeight);
         EXPECT_EQ(v->visibleSize(), Size(c.width, 768)) << c.frame.width << "x" << c.frame.height;
         EXPECT_FLOAT_EQ(v->scaleX(), v->scaleY());
+    }
+}
+
+// One factor for both axes and the picture centred: bars above and below a narrow frame, at the
+// sides of a wide one; clicks map back onto the picture.
+TEST(View, ShowAllCentresTheWholeDesignWithBars) {
+    struct Case {
+        Size frame;
+        float scale;
+        Rect picture;
+    };
+    const Case cases[] = {
+        {{1280, 1024}, 1.25f, {0, 32, 1280, 960}},
+        {{768, 1024}, 0.75f, {0, 224, 768, 576}},
+        {{2048, 768}, 1.0f, {512, 0, 1024, 768}},
+        {{1024, 768}, 1.0f, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.width);
+        auto v = View::create("t", c.frame);
+        v->setDesignResolution(1024, 768, FitPolicy::ShowAll);
+        EXPECT_EQ(v->visibleSize(), Size(1024, 768));
+        EXPECT_FLOAT_EQ(v->scaleX(), c.scale);
+        EXPECT_FLOAT_EQ(v->scaleY(), c.scale);
+        EXPECT_EQ(v->picture(), c.picture);
+        // The design's bottom-left corner is the picture's bottom-left; y goes up.
+        EXPECT_EQ(v->designToFrame({0, 0}), Vec2(c.picture.minX(), c.picture.maxY()));
+        EXPECT_EQ(v->designToFrame({1024, 768}), Vec2(c.picture.maxX(), c.picture.minY()));
+        const Vec2 back = v->frameToDesign(v->designToFrame({300, 200}));
+        EXPECT_NEAR(back.x, 300, 1e-3);
+        EXPECT_NEAR(back.y, 200, 1e-3);
+        EXPECT_EQ(v->designToFrameTransform().apply({300, 200}), v->designToFrame({300, 200}));
+    }
+}
+
+TEST(FrameFit, TheLargestOfTheShapeInsideTheRoomNeverLargerThanAsked) {
+    struct Case {
+        Size wanted, room, fit;
+    };
+    const Case cases[] = {
+        {{1365, 768}, {1024, 600}, {1024, 576}},  // width-bound
+        {{1365, 768}, {1920, 500}, {888, 500}},   // height-bound: 1365 * 500 / 768 = 888.7
+        {{1365, 768}, {1920, 1080}, {1365, 768}}, // room to spare: as asked
+        {{1365, 768}, {1365, 768}, {1365, 768}},  {{1365, 768}, {0, 0}, {1365, 768}}, // no display known
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room.width);
+        EXPECT_EQ(largestFit(c.wanted, c.room), c.fit);
     }
 }
 

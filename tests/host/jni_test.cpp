@@ -185,7 +185,23 @@ JavaVM* countingVmFor(JavaVM* vm) {
 
 // ---- reading our Java classes' state with plain JNI
 
-std::vector<std::string> takeStrings(const char* cls, const char* method) {
+// JNI's modified UTF-8, as plain ASCII texts read the same in it.
+std::string modifiedUtf8Of(JNIEnv* env, jstring s) {
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    std::string text(chars);
+    env->ReleaseStringUTFChars(s, chars);
+    return text;
+}
+// The UTF-16 units Java holds, read without our conversions.
+std::u16string unitsOf(JNIEnv* env, jstring s) {
+    std::u16string units(static_cast<size_t>(env->GetStringLength(s)), u'\0');
+    env->GetStringRegion(s, 0, env->GetStringLength(s), reinterpret_cast<jchar*>(units.data()));
+    return units;
+}
+
+// The String[] a static method of ours returns.
+template <class Text>
+std::vector<Text> takeTexts(const char* cls, const char* method, Text (*read)(JNIEnv*, jstring)) {
     JNIEnv* env = realEnv();
     jclass c = env->FindClass(cls);
     jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
@@ -196,42 +212,19 @@ std::vector<std::string> takeStrings(const char* cls, const char* method) {
         ADD_FAILURE() << cls << "." << method << " threw";
         return {};
     }
-    std::vector<std::string> out;
+    std::vector<Text> out;
     for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
         auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
         if (env->ExceptionCheck()) env->ExceptionClear();
-        const char* chars = env->GetStringUTFChars(s, nullptr);
-        out.emplace_back(chars);
-        env->ReleaseStringUTFChars(s, chars);
+        out.push_back(read(env, s));
         env->DeleteLocalRef(s);
     }
     env->DeleteLocalRef(array);
     env->DeleteLocalRef(c);
     return out;
 }
-// The same, as the UTF-16 units Java holds, read without our conversions.
-std::vector<std::u16string> takeUnits(const char* cls, const char* method) {
-    JNIEnv* env = realEnv();
-    jclass c = env->FindClass(cls);
-    jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
-    auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(c, m));
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        ADD_FAILURE() << cls << "." << method << " threw";
-        return {};
-    }
-    std::vector<std::u16string> out;
-    for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
-        auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
-        if (env->ExceptionCheck()) env->ExceptionClear();
-        std::u16string units(static_cast<size_t>(env->GetStringLength(s)), u'\0');
-        env->GetStringRegion(s, 0, env->GetStringLength(s), reinterpret_cast<jchar*>(units.data()));
-        out.push_back(std::move(units));
-        env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(array);
-    env->DeleteLocalRef(c);
-    return out;
+std::vector<std::string> takeStrings(const char* cls, const char* method) {
+    return takeTexts(cls, method, modifiedUtf8Of);
 }
 std::vector<std::string> journal() { return takeStrings(Native::AppActivityClassName, "takeJournal"); }
 // The VM outlives the tests: each starts with our host class as it was loaded.
@@ -331,7 +324,7 @@ TEST_F(JniTest, TextCrossesToJavaAndBackIntact) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.back);
         ASSERT_TRUE(jniHost->callStatic(log, {c.sent}));
-        EXPECT_EQ(takeUnits(Native::AppActivityClassName, "takeJournal"),
+        EXPECT_EQ(takeTexts(Native::AppActivityClassName, "takeJournal", unitsOf),
                   std::vector<std::u16string>{u"LogEventFirebase " + c.inJava});
         ASSERT_TRUE(jniHost->callStatic(setVersion, {c.sent}));
         EXPECT_EQ(Native::getVersionName(), c.back) << "and back through GetStringChars";

@@ -72,3 +72,19 @@ TEST_F(Culling, AnOpaqueCoverHidesWhatIsDrawnBeforeItOnly) {
     glass->setLocalZOrder(5); // translucent over everything: hides nothing
     EXPECT_EQ(callsOfAFrame(), 3u);
 }
+
+// A turned picture far larger than the frame (the splash's rays) is drawn in clipped pieces, which
+// SDL's software triangles need, and covers what it should.
+TEST_F(MediaTest, ALargeTurnedPictureIsDrawnInClippedPieces) {
+    writeSolid("big.tga", 64, 64, {0, 255, 0, 255});
+    start(BackendKind::Headless, {2048, 1024});
+    RefPtr<Sprite> s = Sprite::createFromFile("big.tga");
+    s->setPosition(1024, 512);
+    s->setScale(60); // 3840 pixels a side
+    s->setRotation(30);
+    scene->addChild(s);
+    stage().frame();
+    for (const Vec2 p : {Vec2{1, 1}, Vec2{1024, 512}, Vec2{2046, 1022}, Vec2{1800, 100}})
+        EXPECT_EQ(stage().backend().readPixel(int(p.x), int(p.y)), (Color4B{0, 255, 0, 255}))
+            << p.x << "," << p.y;
+}

@@ -148,6 +148,9 @@ TEST_F(Layouts, BrokenFilesNameTheFileAndTheNode) {
         {child(R"({"kind": "button", "name": "B"})"), "Broken.csb: root/ReadyLayer/B: \"normal\" is missing"},
         {child(R"({"kind": "sprite", "name": "S", "image": "Commons/none.png"})"),
          "root/ReadyLayer/S: image \"Commons/none.png\" not found"},
+        // A name with a line break in it is shown escaped: the message stays one line.
+        {child(R"({"kind": "sprite", "name": "S", "image": "Commons/a\nb.png"})"),
+         "root/ReadyLayer/S: image \"Commons/a\\nb.png\" not found"},
         {child(R"({"kind": "sprite", "name": "S", "image": "Commons/bg.tga", "frame": "x"})"),
          "root/ReadyLayer/S: a sprite needs exactly one of \"image\" and \"frame\""},
         {child(R"({"kind": "sprite", "name": "S", "frame": "nope.png"})"),

@@ -13,11 +13,12 @@ engine::Button* button(engine::Node* n) { return dynamic_cast<engine::Button*>(n
 
 void back(driver::Driver& d) { d.pressKey(engine::KeyCode::Back); }
 
-TEST_F(ScreenTest, AnyKeyIsLoggedOnlyTheBackKeyActs) {
+// The keys of keyboard play are the focus's and never get here (see the keyboard tests).
+TEST_F(ScreenTest, AnyOtherKeyIsLoggedOnlyTheBackKeyActs) {
     start();
     startPlaying();
     clearRecords();
-    drive().pressKey(engine::KeyCode::Enter);
+    drive().pressKey(engine::KeyCode::Other);
     EXPECT_THAT(events(), ElementsAre("Touch_Back"));
     EXPECT_FALSE(screen().pauseLayer->isVisible());
     EXPECT_TRUE(effects().empty()) << "the back key plays no sound";

@@ -17,6 +17,14 @@ void PrintTo(const Width& w, std::ostream* os) { *os << w.name; }
 
 class Gallery : public ScreenTest, public ::testing::WithParamInterface<Width> {
 protected:
+    // Real frames on the software surface: the GL driver keeps allocations of its own that
+    // LeakSanitizer would report at exit.
+    static StartOptions headless() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        StartOptions o;
+        o.backend = engine::BackendKind::Headless;
+        return o;
+    }
     // The window rectangle in design units, and a node's box in the same space.
     engine::Rect window() { return {0, 0, screen().winSize.width, screen().winSize.height}; }
     static engine::Rect worldBox(engine::Node* n) {
@@ -32,6 +40,8 @@ protected:
         EXPECT_LE(box.maxY(), win.maxY() + 0.5f) << state << " on " << GetParam().name;
     }
     void shoot(const std::string& state) {
+        // A key press of no meaning: the keyboard's focus, hidden by the taps, shows in the picture.
+        drive().stage().onKeyPressed(engine::KeyCode::Unknown, engine::KeyRepeat::First);
         drive().step(2);
         const char* dir = std::getenv("VORREL_SHOT_DIR");
         if (!dir) return;
@@ -50,8 +60,7 @@ protected:
 };
 
 TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     {
@@ -80,8 +89,7 @@ TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
 }
 
 TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     startPlaying();
@@ -98,8 +106,7 @@ TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
 }
 
 TEST_P(Gallery, CompletionPopupFitsTheWindow) {
-    StartOptions o;
-    o.backend = engine::BackendKind::Headless;
+    StartOptions o = headless();
     o.frame = GetParam().frame;
     start(o);
     startPlaying();
@@ -117,7 +124,8 @@ TEST_P(Gallery, CompletionPopupFitsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                          ::testing::Values(Width{{1024, 768}, "w1024"}, Width{{1152, 768}, "w1152"},
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
-                                           Width{{1536, 768}, "w1536"}),
+                                           Width{{1536, 768}, "w1536"}, Width{{1280, 1024}, "f1280x1024"},
+                                           Width{{768, 1024}, "f768x1024"}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

@@ -1,4 +1,5 @@
 // The ad plug-in stand-in driven step by step, AdsDelegate's rows, and showInterstitial.
+#include "app/AppKeys.h"
 #include "screen/MainGameScreen.h"
 #include "services/AdsDelegate.h"
 #include "services/AnalyticsManager.h"
@@ -327,12 +328,75 @@ TEST_F(AdsTest, FollowingTheStageClockLoadsAfterTheDelay) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded banner"}));
 }
 
-TEST_F(AdsTest, TheBackKeyClosesTheAdOnScreenOnly) {
-    EXPECT_FALSE(plugin().closeOnBackKey());
+// The game's key hook, through the stage's key path as the window reports keys: with an ad up, Enter
+// closes it and no node of the scene hears of it; F11 never reaches the scene.
+TEST_F(AdsTest, TheGamesKeyHookGivesTheAdTheKeysFirst) {
+    struct Listener : engine::Node {
+        std::vector<int> heard;
+        bool onKeyPressed(engine::KeyCode key, engine::KeyRepeat) override {
+            heard.push_back(static_cast<int>(key));
+            return true;
+        }
+        void onKeyReleased(engine::KeyCode key) override { heard.push_back(-static_cast<int>(key)); }
+    };
+    engine::Stage& stage = engine::Stage::get();
+    stage.setKeyHook(appKeyHook);
+    engine::RefPtr<Listener> node(new Listener);
+    node->setKeyboardEnabled(true);
+    stage.runningScene()->addChild(node);
+    auto strike = [&](engine::KeyCode key) {
+        stage.onKeyPressed(key, engine::KeyRepeat::First);
+        stage.onKeyReleased(key);
+    };
+
     loadNow("interstitial");
     plugin().show("interstitial");
-    EXPECT_TRUE(plugin().closeOnBackKey());
+    strike(engine::KeyCode::Enter);
     EXPECT_FALSE(plugin().isShowing());
-    EXPECT_EQ(listener.calls.back(), "dismissed interstitial");
-    EXPECT_FALSE(plugin().closeOnBackKey());
+    EXPECT_TRUE(node->heard.empty());
+    strike(engine::KeyCode::F11);
+    EXPECT_TRUE(node->heard.empty());
+    strike(engine::KeyCode::Enter); // no ad: the scene's
+    EXPECT_EQ(node->heard, (std::vector<int>{static_cast<int>(engine::KeyCode::Enter),
+                                             -static_cast<int>(engine::KeyCode::Enter)}));
+}
+
+// The keys an ad on screen answers: Escape, Enter and Space close it on release; every key pressed
+// while it is up stays with it; a key held since before it came up is let go on to the game.
+TEST_F(AdsTest, KeysCloseTheAdOnScreenAndStayWithIt) {
+    using engine::KeyCode;
+    using engine::KeyPhase;
+    EXPECT_FALSE(plugin().takeKey(KeyCode::Back, KeyPhase::Released)) << "no ad: the key is the game's";
+    EXPECT_FALSE(plugin().takeKey(KeyCode::Enter, KeyPhase::Pressed));
+    EXPECT_FALSE(plugin().takeKey(KeyCode::Enter, KeyPhase::Released));
+
+    struct Case {
+        KeyCode key;
+        bool pressedOnAd;
+        bool closes;
+        bool taken; // the release goes no further
+    };
+    const Case cases[] = {
+        {KeyCode::Back, true, true, true},     {KeyCode::Enter, true, true, true},
+        {KeyCode::Space, true, true, true},    {KeyCode::Left, true, false, true},
+        {KeyCode::P, true, false, true},       {KeyCode::Back, false, true, true}, // the phone's release
+        {KeyCode::Enter, false, false, false}, {KeyCode::Space, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        SCOPED_TRACE(c.pressedOnAd ? "pressed on the ad" : "pressed before it");
+        if (!c.pressedOnAd) {
+            EXPECT_FALSE(plugin().takeKey(c.key, KeyPhase::Pressed));
+        }
+        loadNow("interstitial");
+        plugin().show("interstitial");
+        ASSERT_TRUE(plugin().isShowing());
+        if (c.pressedOnAd) {
+            EXPECT_TRUE(plugin().takeKey(c.key, KeyPhase::Pressed));
+            EXPECT_TRUE(plugin().takeKey(c.key, KeyPhase::Repeated));
+        }
+        EXPECT_EQ(plugin().takeKey(c.key, KeyPhase::Released), c.taken);
+        EXPECT_EQ(plugin().isShowing(), !c.closes);
+        plugin().close();
+    }
 }

@@ -20,13 +20,21 @@ namespace {
 
 const std::string kProgram = VORREL_TEST_BINARY;
 
+// No frame is looked at here: SDL's software renderer serves, without starting a GL driver in
+// every child program.
+std::map<std::string, std::string> programEnv() {
+    std::map<std::string, std::string> env = headlessEnv();
+    env["SDL_VIDEODRIVER"] = "dummy";
+    return env;
+}
+
 struct RunResult {
     int status;
     std::string out, err;
 };
 
 RunResult run(const std::vector<std::string>& args) {
-    ChildProcess child(kProgram, args, headlessEnv());
+    ChildProcess child(kProgram, args, programEnv());
     EXPECT_TRUE(child.started());
     const int status = child.finish();
     return {status, child.out(), child.err()};
@@ -65,13 +73,14 @@ int playUntil(ChildProcess& child, int points) {
 }
 
 std::vector<std::string> autoplayArgs(const TempDir& d) {
-    return {"--headless", "--autoplay", "--no-ads",   "--verbose",
-            "--seed",     "11",         "--data-dir", d.path.string()};
+    // A small frame: the software renderer draws every frame, slowly under the sanitizers.
+    return {"--headless", "--autoplay", "--no-ads", "--verbose",  "--seed",
+            "11",         "--size",     "320x240",  "--data-dir", d.path.string()};
 }
 
 TEST(DataFolder, ASecondProgramOnTheSameFolderSaysSoAndExits1) {
     TempDir d;
-    ChildProcess first(kProgram, autoplayArgs(d), headlessEnv());
+    ChildProcess first(kProgram, autoplayArgs(d), programEnv());
     ASSERT_GT(playUntil(first, 20), 0);
     const RunResult second = run({"--headless", "--frames", "5", "--data-dir", d.path.string()});
     EXPECT_EQ(second.status, 1);
@@ -84,7 +93,7 @@ TEST(DataFolder, ASecondProgramOnTheSameFolderSaysSoAndExits1) {
         << "let go at the end";
 
     // A holder killed outright holds nothing: the kernel lets go.
-    ChildProcess killed(kProgram, autoplayArgs(d), headlessEnv());
+    ChildProcess killed(kProgram, autoplayArgs(d), programEnv());
     ASSERT_GT(playUntil(killed, 20), 0);
     killed.signal(SIGKILL);
     killed.finish();
@@ -93,7 +102,7 @@ TEST(DataFolder, ASecondProgramOnTheSameFolderSaysSoAndExits1) {
 
 TEST(DataFolder, ANewBestScoreIsOnDiskBeforeTheScreenIsLeft) {
     TempDir d;
-    ChildProcess child(kProgram, autoplayArgs(d), headlessEnv());
+    ChildProcess child(kProgram, autoplayArgs(d), programEnv());
     const int score = playUntil(child, 200);
     ASSERT_GE(score, 200);
     // The next pair is taken a frame later, when the one that made `score` has been stored.
@@ -108,7 +117,7 @@ TEST(DataFolder, HangUpAndQuitSignalsEndTheGameAsQuitDoes) {
         SCOPED_TRACE(strsignal(sig));
         TempDir d;
         d.write("settings.json", "{" + encodedEntry("Level", "4") + "}");
-        ChildProcess child(kProgram, autoplayArgs(d), headlessEnv());
+        ChildProcess child(kProgram, autoplayArgs(d), programEnv());
         const int score = playUntil(child, 100);
         ASSERT_GE(score, 100);
         child.signal(sig);
@@ -161,6 +170,26 @@ TEST(DataFolder, ASettingsFileThatMustNotBeReadDoesNotHangAndIsSaidOnceInTheWind
                   std::string(kind) == "FIFO" ? fs::file_type::fifo : fs::file_type::symlink);
         EXPECT_EQ(d.namesStartingWith("settings.json").size(), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataFolder, AWriteThatFailsMidGameIsSaidOnceAndTheGameGoesOn) {
+    const std::string limit = "/usr/bin/prlimit";
+    if (!fs::exists(limit)) GTEST_SKIP() << "no " << limit;
+    TempDir d;
+    // Files may not grow past 50 bytes: every store of the settings fails, the analytics log too.
+    ChildProcess child(limit,
+                       {"--fsize=50", kProgram, "--headless", "--autoplay", "--no-ads", "--verbose",
+                        "--frames", "900", "--seed", "5", "--size", "320x240", "--data-dir", d.path.string()},
+                       programEnv());
+    EXPECT_EQ(child.finish(), 0) << "not ended by the limit";
+    EXPECT_EQ(linesWith(child.err(), "vorrel: cannot save " + d.file("settings.json")).size(), 1u)
+        << child.err();
+    EXPECT_EQ(linesWith(child.err(), "notice: Scores and settings are not being saved").size(), 1u);
+    EXPECT_FALSE(linesWith(child.err(), "autoplay: take").empty()) << "the game went on";
 }
 
 } // namespace

@@ -75,18 +75,17 @@ TEST(Settings, AValueOfTheWrongKindFallsBackAloneAndIsWrittenBackUnchanged) {
 }
 
 TEST(Settings, DamagedFilesAreCopiedAsideAndNoCopyReplacesAnEarlierOne) {
-    const char* damaged[] = {"{\"Sound\": fal",
-                             "",
-                             "  \n",
-                             "[1,2]",
-                             "\"text\"",
-                             "{\"a\": \"b\"} trailing",
-                             "{\"bad utf-8\": \"\xC3\x28\"}"};
+    const std::string deep(100000, '[');
+    const std::string damaged[] = {
+        "{\"Sound\": fal", "", "  \n", "[1,2]", "\"text\"", "{\"a\": \"b\"} trailing",
+        "{\"Best\": \"\xC3\x28\"",
+        // Nested so deep that the JSON library's recursion would overflow the stack.
+        "{\"Sound\": " + deep + std::string(deep.size(), ']') + "}"};
     TempDir d;
     const std::string file = d.file("settings.json");
     std::vector<std::string> copies;
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 40));
         d.write("settings.json", text);
         LogCapture log;
         Settings s(file);
@@ -109,6 +108,26 @@ TEST(Settings, DamagedFilesAreCopiedAsideAndNoCopyReplacesAnEarlierOne) {
     // Every earlier copy still holds what it held.
     for (size_t i = 0; i < copies.size(); ++i)
         EXPECT_EQ(readBytes(d.file(copies[i])), damaged[i]) << copies[i];
+}
+
+TEST(Settings, ABytePastUtf8CostsOnlyTheValueItIsInAndTheFileIsCopiedFirst) {
+    TempDir d;
+    const std::string text = "{\"Best\": \"" + kBest +
+                             "\", \"Name\": \"a\xFF"
+                             "b\", \"Sound\": false}";
+    const std::string file = d.write("settings.json", text);
+    LogCapture log;
+    Settings s(file);
+    EXPECT_EQ(s.getString("Best", ""), kBest);
+    EXPECT_FALSE(s.getBool("Sound", true));
+    EXPECT_EQ(s.getString("Name", ""), "a\xEF\xBF\xBD"
+                                       "b");
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::vector<std::string> copies = d.namesStartingWith("settings.json.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readBytes(d.file(copies[0])), text);
+    s.setBool("Sound", true);
+    EXPECT_EQ(Settings(file).getString("Best", ""), kBest);
 }
 
 TEST(Settings, WhenNoCopyOfADamagedFileCanBeMadeItIsLeftAloneAndNothingIsSaved) {
@@ -225,6 +244,10 @@ TEST(SettingsFile, ReadsUpToTheLimitAndNoFurther) {
     EXPECT_EQ(over.outcome, SettingsFileRead::Outcome::Refused);
     EXPECT_EQ(over.reason, "is larger than 9 bytes (10 bytes)");
     EXPECT_EQ(readSettingsFile(d.file("none")).outcome, SettingsFileRead::Outcome::Missing);
+    // A file that says it is empty and then holds more (as /proc files do) is still cut at the limit.
+    const SettingsFileRead grown = readSettingsFile("/proc/self/status", 100);
+    EXPECT_EQ(grown.outcome, SettingsFileRead::Outcome::Refused);
+    EXPECT_EQ(grown.reason, "is larger than 100 bytes (it grew while being read)");
 }
 
 TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
@@ -253,13 +276,15 @@ TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
     EXPECT_EQ(Settings(d.file("elsewhere/new.json")).getString("k", ""), "v");
 }
 
-TEST(Settings, TemporariesOfWritersThatAreGoneAreRemovedAndLiveOnesKept) {
+TEST(Settings, TemporariesOfWritersThatAreGoneOrOursAreRemovedAndLiveOnesKept) {
     TempDir d;
     const pid_t gone = ::fork();
     if (gone == 0) std::_Exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::string stale = "settings.json.tmp-" + std::to_string(gone) + "-0";
-    const std::string live = "settings.json.tmp-" + std::to_string(::getpid()) + "-999";
+    const std::string ours = "settings.json.tmp-" + std::to_string(::getpid()) + "-9";
+    const std::string live = "settings.json.tmp-" + std::to_string(::getppid()) + "-9";
+    d.write(ours, "{");
     d.write(stale, "{");
     d.write(live, "{");
     d.write("settings.json.tmp-notapid", "{");
@@ -283,3 +308,24 @@ TEST(Settings, AWriteThatFailsIsSaidOnceAndTheValuesStayInMemory) {
 }
 
 } // namespace
+
+TEST(Settings, TheWriteHookHearsOfEveryWriteAndItsError) {
+    TempDir d;
+    std::vector<std::string> heard;
+    Settings stored(d.file("settings.json"));
+    stored.setWriteHook(
+        [&](const std::string& error) { heard.push_back(error.empty() ? "stored" : "failed"); });
+    stored.setBool("Sound", false);
+    stored.setString("Level", "3");
+    EXPECT_EQ(heard, (std::vector<std::string>{"stored", "stored"}));
+    // The hook sees the file as written: what a copy to other storage takes.
+    EXPECT_EQ(Settings(d.file("settings.json")).getString("Level", ""), "3");
+
+    heard.clear();
+    LogCapture log;
+    Settings unwritable("/nonexistent-folder/settings.json");
+    unwritable.setWriteHook([&](const std::string& error) { heard.push_back(error); });
+    unwritable.setBool("Sound", false);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("/nonexistent-folder/settings.json"), std::string::npos) << heard[0];
+}

@@ -1,10 +1,17 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "LeakCheck.h"
+
+#include "../FrameFit.h"
 #include "../Log.h"
 #include "../Redraw.h"
 
 #include <SDL_image.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -15,8 +22,20 @@ namespace engine {
 
 namespace {
 
-KeyCode keyFrom(SDL_Keycode k) {
+KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
     switch (k) {
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_TAB:
+        return (modifiers & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+    case SDLK_p:
+        return KeyCode::P;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return KeyCode::Back;
@@ -37,6 +56,8 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 } // namespace
 
 SdlBackend::~SdlBackend() {
+    // Before the window goes: destroying it unloads the GL driver.
+    keepGlDriverForLeakCheck();
     drawer_.reset();
     fonts_.reset();
     // Destroying the renderer frees its textures; cached ones must not free them again.
@@ -82,6 +103,7 @@ bool SdlBackend::openHeadless(std::string& error) {
                 glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
                 return true;
             }
+            keepGlDriverForLeakCheck();
             if (window_) SDL_DestroyWindow(window_);
             window_ = nullptr;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -122,32 +144,100 @@ bool SdlBackend::openWindow(std::string& error) {
         error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
         return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    chooseWindowFrame();
+    // Hidden until it is complete, and with the OpenGL flag the accelerated renderer needs: without
+    // it SDL would build the window again for the renderer, and a first, throwaway one would show.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               int(options_.frameSize.width), int(options_.frameSize.height), flags);
-    if (!window_) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
-        return false;
-    }
+    const int w = int(options_.frameSize.width), h = int(options_.frameSize.height);
     // SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where OpenGL is
     // drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB and
     // draw no faster, and with frames drawn only on change a GPU saves little.
     const char* driverAsked = std::getenv("SDL_RENDER_DRIVER");
-    if (!driverAsked || !*driverAsked) {
+    if (driverAsked && *driverAsked) {
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags | SDL_WINDOW_OPENGL);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    } else {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain window surface, no GL texture
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        // Asked for none, or no OpenGL here: a plain window and the software renderer.
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window_) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return false;
+    }
     if (!renderer_) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         return false;
     }
     // The frame keeps its size and shape in any window; SDL letterboxes and maps the mouse back
     // into frame pixels, so clicks land where they are drawn.
-    SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+    setIcon();
+    SDL_ShowWindow(window_);
+    if (options_.fitToDisplay && !options_.fullscreen) shrinkIntoUsableArea();
     return true;
+}
+
+// Full screen: the display's own size, so that the layout follows the display's shape. Otherwise,
+// when asked, the largest of the wanted shape that fits the display's usable area.
+void SdlBackend::chooseWindowFrame() {
+    if (options_.fullscreen) {
+        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
+        return;
+    }
+    if (!options_.fitToDisplay) return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    options_.frameSize = largestFit(options_.frameSize, {float(usable.w), float(usable.h)});
+}
+
+// The title bar and borders are known only once the window is on screen: a window that then
+// overhangs the usable area is made smaller (the frame stays, scaled down with it).
+void SdlBackend::shrinkIntoUsableArea() {
+    SDL_Rect usable{};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    const Size room{float(usable.w - left - right), float(usable.h - top - bottom)};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Size fit = largestFit({float(w), float(h)}, room);
+    if (int(fit.width) == w && int(fit.height) == h) return;
+    SDL_SetWindowSize(window_, int(fit.width), int(fit.height));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlBackend::setIcon() {
+    if (options_.iconFile.empty()) return;
+    SDL_Surface* icon = IMG_Load(options_.iconFile.c_str());
+    if (!icon) {
+        log("window icon %s: %s", options_.iconFile.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+Size SdlBackend::displaySize() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return {};
+    return {float(mode.w), float(mode.h)};
+}
+
+void SdlBackend::setFrameSize(Size size) {
+    if (size.width < 1 || size.height < 1) return;
+    options_.frameSize = size;
+    if (kind_ == BackendKind::Window && renderer_)
+        SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
+    lastFrame_.clear();
 }
 
 void SdlBackend::finishRendererSetup() {
@@ -233,7 +323,10 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            if (mouseDown_)
+                sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            else
+                sink.onPointerMoved();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -241,8 +334,12 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 sink.onTouch(TouchPhase::Ended, {float(e.button.x), float(e.button.y)});
             }
             break;
+        case SDL_KEYDOWN:
+            sink.onKeyPressed(keyFrom(e.key.keysym.sym, e.key.keysym.mod),
+                              e.key.repeat ? KeyRepeat::Repeat : KeyRepeat::First);
+            break;
         case SDL_KEYUP:
-            sink.onKeyReleased(keyFrom(e.key.keysym.sym));
+            sink.onKeyReleased(keyFrom(e.key.keysym.sym, e.key.keysym.mod));
             break;
         default:
             break;
@@ -280,6 +377,11 @@ Vec2 SdlBackend::windowToFrame(Vec2 p) const {
     float x = p.x, y = p.y;
     SDL_RenderWindowToLogical(renderer_, int(p.x), int(p.y), &x, &y);
     return {x, y};
+}
+
+bool SdlBackend::isFullscreen() const {
+    return window_ && kind_ == BackendKind::Window &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -436,7 +538,13 @@ bool SdlBackend::openUrl(const std::string& url) {
         log("openUrl (headless, not opened): %s", url.c_str());
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab; the new page gets no handle on the game's.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     return SDL_OpenURL(url.c_str()) == 0;
+#endif
 }
 
 double SdlBackend::seconds() const {
@@ -445,7 +553,11 @@ double SdlBackend::seconds() const {
 }
 
 void SdlBackend::sleep(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s; // the browser paces frames; sleeping would only block its one thread
+#else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
 }
 
 } // namespace engine

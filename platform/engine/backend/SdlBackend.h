@@ -27,6 +27,9 @@ public:
     void present() override;
     Size framePixels() const override { return options_.frameSize; }
     void toggleFullscreen() override;
+    bool isFullscreen() const override;
+    Size displaySize() const override;
+    void setFrameSize(Size size) override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     Color4B readPixel(int x, int y) override;
     void setWindowSize(Size size) override;
@@ -43,6 +46,9 @@ private:
     bool openHeadless(std::string& error);
     bool openWindow(std::string& error);
     bool openSoftwareSurface(std::string& error);
+    void chooseWindowFrame();
+    void setIcon();
+    void shrinkIntoUsableArea();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     // The last finished frame as RGBA rows (frame size), read from the renderer.

@@ -33,16 +33,12 @@ int clipPolygon(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float bo
     return m;
 }
 
-// The quad clipped to the frame, as a fan of triangles: SDL's software triangles must stay inside
-// their target, and nothing outside it needs drawing anyway.
-void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
-                   SDL_Color colour, Size frame) {
+// One parallelogram clipped to the frame, as a fan of triangles: SDL's software triangles must stay
+// inside their target, and nothing outside it needs drawing anyway.
+void drawClipped(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex corners[4], Size frame) {
     SDL_Vertex a[8], b[8];
-    for (int i = 0; i < 4; ++i) {
-        a[i].position = {plan.corners[i].x, plan.corners[i].y};
-        a[i].color = colour;
-        a[i].tex_coord = {uv[i][0], uv[i][1]};
-    }
+    for (int i = 0; i < 4; ++i)
+        a[i] = corners[i];
     int n = clipPolygon(a, 4, b, 0, 0, true);
     n = clipPolygon(b, n, a, 0, frame.width, false);
     n = clipPolygon(a, n, b, 1, 0, true);
@@ -55,6 +51,33 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, cons
         indices[3 * (i - 1) + 2] = i + 1;
     }
     SDL_RenderGeometry(r, tex, a, n, indices, 3 * (n - 2));
+}
+
+// The quad in pieces of at most kPiece pixels a side (SDL's software triangles overflow on large
+// ones), each clipped to the frame. Texture coordinates follow the quad's own affine mapping.
+void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
+                   SDL_Color colour, Size frame) {
+    constexpr float kPiece = 256;
+    const Vec2 origin = plan.corners[0];
+    const Vec2 xEdge = plan.corners[1] - origin, yEdge = plan.corners[3] - origin;
+    const int nx = std::clamp(int(std::ceil(xEdge.length() / kPiece)), 1, 64);
+    const int ny = std::clamp(int(std::ceil(yEdge.length() / kPiece)), 1, 64);
+    auto vertex = [&](float s, float t) {
+        SDL_Vertex v;
+        const Vec2 p = origin + xEdge * s + yEdge * t;
+        v.position = {p.x, p.y};
+        v.color = colour;
+        v.tex_coord = {uv[0][0] + s * (uv[1][0] - uv[0][0]) + t * (uv[3][0] - uv[0][0]),
+                       uv[0][1] + s * (uv[1][1] - uv[0][1]) + t * (uv[3][1] - uv[0][1])};
+        return v;
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float s0 = float(i) / float(nx), s1 = float(i + 1) / float(nx);
+            const float t0 = float(j) / float(ny), t1 = float(j + 1) / float(ny);
+            const SDL_Vertex piece[4] = {vertex(s0, t0), vertex(s1, t0), vertex(s1, t1), vertex(s0, t1)};
+            drawClipped(r, tex, piece, frame);
+        }
 }
 
 } // namespace

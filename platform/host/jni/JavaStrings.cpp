@@ -1,12 +1,12 @@
 // Java strings through UTF-16.
 #include "host/jni/JavaStrings.h"
 
-#include "host/Utf16.h"
+#include <engine/Unicode.h>
 
 namespace host {
 
 jstring newJavaString(JNIEnv* env, std::string_view text) {
-    const std::u16string units = utf16FromUtf8(text);
+    const std::u16string units = engine::utf16FromUtf8(text);
     static_assert(sizeof(jchar) == sizeof(char16_t));
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
@@ -16,7 +16,7 @@ std::optional<std::string> javaStringText(JNIEnv* env, jstring s) {
     const jchar* chars = env->GetStringChars(s, nullptr);
     if (!chars) return std::nullopt;
     std::string text =
-        utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(chars), size_t(length)));
+        engine::utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(chars), size_t(length)));
     env->ReleaseStringChars(s, chars);
     return text;
 }

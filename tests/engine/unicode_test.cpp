@@ -1,5 +1,6 @@
-// UTF-8 <-> UTF-16 for the Java bridge: hand-encoded cases, NULs, and U+FFFD for each ill-formed part.
-#include <host/Utf16.h>
+// UTF-8 <-> UTF-16 (the Java bridge) and UTF-8 repair: hand-encoded cases, NULs, and one U+FFFD for
+// each ill-formed part.
+#include <engine/Unicode.h>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(Utf16, WellFormedTextConvertsExactlyBothWays) {
+TEST(Unicode, WellFormedTextConvertsExactlyBothWays) {
     struct Case {
         std::string utf8;
         std::u16string utf16;
@@ -25,12 +26,13 @@ TEST(Utf16, WellFormedTextConvertsExactlyBothWays) {
         {"\xC2\x80\xDF\xBF", {0x0080, 0x07FF}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
-        EXPECT_EQ(host::utf8FromUtf16(c.utf16), c.utf8) << c.utf8;
+        EXPECT_EQ(engine::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(engine::utf8FromUtf16(c.utf16), c.utf8) << c.utf8;
+        EXPECT_EQ(engine::validUtf8(c.utf8), c.utf8) << c.utf8;
     }
 }
 
-TEST(Utf16, EachIllFormedPartBecomesOneReplacementCharacter) {
+TEST(Unicode, EachIllFormedPartBecomesOneReplacementCharacter) {
     struct Case {
         const char* name;
         std::string utf8;
@@ -47,16 +49,18 @@ TEST(Utf16, EachIllFormedPartBecomesOneReplacementCharacter) {
         {"no such lead", "\xFF\xFE", u"\uFFFD\uFFFD"},
         {"four bytes cut after three", "\xF0\x9F\x98!", u"\uFFFD!"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(host::utf16FromUtf8(c.utf8), c.utf16) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::utf16FromUtf8(c.utf8), c.utf16) << c.name;
+        EXPECT_EQ(engine::validUtf8(c.utf8), engine::utf8FromUtf16(c.utf16)) << c.name;
+    }
 }
 
-TEST(Utf16, ASurrogateWithoutItsPartnerBecomesAReplacementCharacter) {
-    EXPECT_EQ(host::utf8FromUtf16(std::u16string{'a', 0xD83D, 'b'}), "a\xEF\xBF\xBD"
-                                                                     "b");
-    EXPECT_EQ(host::utf8FromUtf16(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD")
+TEST(Unicode, ASurrogateWithoutItsPartnerBecomesAReplacementCharacter) {
+    EXPECT_EQ(engine::utf8FromUtf16(std::u16string{'a', 0xD83D, 'b'}), "a\xEF\xBF\xBD"
+                                                                       "b");
+    EXPECT_EQ(engine::utf8FromUtf16(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD")
         << "the wrong order";
-    EXPECT_EQ(host::utf8FromUtf16(std::u16string{0xD83D}), "\xEF\xBF\xBD") << "cut at the end";
+    EXPECT_EQ(engine::utf8FromUtf16(std::u16string{0xD83D}), "\xEF\xBF\xBD") << "cut at the end";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// UTF-8 <-> UTF-16 with U+FFFD for what is ill-formed.
-#include "host/Utf16.h"
+// UTF-8 <-> UTF-16, and UTF-8 repair, with U+FFFD for what is ill-formed.
+#include "Unicode.h"
 
-namespace host {
+namespace engine {
 
 namespace {
 
@@ -82,6 +82,14 @@ std::u16string utf16FromUtf8(std::string_view text) {
     return out;
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        appendUtf8(out, nextCodePoint(text, i));
+    return out;
+}
+
 std::string utf8FromUtf16(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -99,4 +107,4 @@ std::string utf8FromUtf16(std::u16string_view text) {
     return out;
 }
 
-} // namespace host
+} // namespace engine

@@ -1,0 +1,131 @@
+// The player's keyboard: arrows to the cell or button it wants, then Enter, by the focus rules a
+// person follows. It reads where the focus is off the screen, as a person sees the frame.
+#include "PlayerInput.h"
+
+#include "screen/KeyboardFocus.h"
+#include "screen/MainGameScreen.h"
+
+#include <engine/Stage.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace player {
+
+namespace {
+
+using engine::KeyCode;
+
+void strike(KeyCode key) {
+    engine::Stage& stage = engine::Stage::get();
+    stage.onKeyPressed(key, engine::KeyRepeat::First);
+    stage.onKeyReleased(key);
+}
+
+void repeat(std::vector<KeyCode>& keys, KeyCode key, int times) {
+    for (int i = 0; i < times; ++i)
+        keys.push_back(key);
+}
+
+class KeyboardInput : public PlayerInput {
+public:
+    explicit KeyboardInput(double keyGap) : gap_(keyGap) { keys_.reserve(32); }
+
+    bool pressButton(MainGameScreen& screen, engine::Node* button) override {
+        KeyboardFocus* focus = screen.keyboardFocus();
+        if (!focus) return false;
+        focus->refresh();
+        const std::vector<engine::Button*>& buttons = focus->buttons();
+        const auto it = std::find(buttons.begin(), buttons.end(), button);
+        if (it == buttons.end()) return false;
+        const int target = static_cast<int>(it - buttons.begin());
+        const int at = focus->focusedIndex();
+        keys_.clear();
+        if (focus->group()) {
+            // Arrows walk the popup's buttons in reading order.
+            const int from = std::max(at, 0);
+            repeat(keys_, target > from ? KeyCode::Right : KeyCode::Left, std::abs(target - from));
+        } else {
+            // In play Tab goes round the board and the menu row.
+            const int stops = static_cast<int>(buttons.size()) + 1;
+            repeat(keys_, KeyCode::Tab, ((target - at) % stops + stops) % stops);
+        }
+        keys_.push_back(KeyCode::Enter);
+        start(&screen);
+        return true;
+    }
+
+    void tapCell(MainGameScreen& screen, logic::BoardPos cell) override {
+        KeyboardFocus* focus = screen.keyboardFocus();
+        if (!focus) return;
+        focus->refresh();
+        if (focus->group()) return; // a popup is up: no cell can be reached
+        keys_.clear();
+        if (const int at = focus->focusedIndex(); at >= 0) {
+            // From a menu button on to the board.
+            const int stops = static_cast<int>(focus->buttons().size()) + 1;
+            repeat(keys_, KeyCode::Tab, stops - (at + 1));
+        }
+        const logic::BoardPos from = focus->cursor();
+        const int dx = cell.col() - from.col(), dy = cell.row() - from.row();
+        repeat(keys_, dx > 0 ? KeyCode::Right : KeyCode::Left, std::abs(dx));
+        repeat(keys_, dy > 0 ? KeyCode::Up : KeyCode::Down, std::abs(dy));
+        keys_.push_back(KeyCode::Enter);
+        start(&screen);
+    }
+
+    void closeAd(engine::Node& ad) override {
+        (void)ad;
+        keys_.assign(1, KeyCode::Enter);
+        start(nullptr);
+    }
+
+    void pressBack() override {
+        keys_.assign(1, KeyCode::Back);
+        start(nullptr);
+    }
+
+    bool busy() const override { return next_ < keys_.size(); }
+
+    void sendNext() override {
+        if (!busy()) return;
+        // Something else came up meanwhile (a new screen, a popup): the rest of the keys were meant
+        // for what is gone.
+        MainGameScreen* screen = MainGameScreen::s_Instance;
+        if (screen_ && (screen != screen_ || !screen->keyboardFocus() || groupNow(*screen) != group_)) {
+            next_ = keys_.size();
+            return;
+        }
+        strike(keys_[next_++]);
+    }
+
+private:
+    static engine::Node* groupNow(MainGameScreen& screen) {
+        screen.keyboardFocus()->refresh();
+        return screen.keyboardFocus()->group();
+    }
+
+    // All at once, or one key per sendNext() at a watchable pace.
+    void start(MainGameScreen* screen) {
+        next_ = 0;
+        screen_ = screen;
+        group_ = screen && screen->keyboardFocus() ? screen->keyboardFocus()->group() : nullptr;
+        if (gap_ > 0) return;
+        while (next_ < keys_.size())
+            strike(keys_[next_++]);
+    }
+
+    double gap_;
+    std::vector<KeyCode> keys_;
+    size_t next_ = 0;
+    MainGameScreen* screen_ = nullptr; // compared only: the screen the keys were chosen on
+    engine::Node* group_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<PlayerInput> makeKeyboardInput(double keyGap) {
+    return std::make_unique<KeyboardInput>(keyGap);
+}
+
+} // namespace player

@@ -1,0 +1,140 @@
+// The window on a real X server (Xvfb, skipped where it is not installed): full screen takes the
+// display's own band, the default window fits a small display while --size is obeyed, and keys
+// typed into the window play the game.
+#include "app/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+
+// An X server of the given screen size on a display number it picks itself.
+class XServer {
+public:
+    explicit XServer(const std::string& screen)
+        : server_(kXvfb, {"-displayfd", "1", "-screen", "0", screen + "x24", "-nolisten", "tcp"}) {
+        if (std::optional<std::string> number = server_.readLine()) display_ = ":" + *number;
+    }
+    // A polite end, so the server removes its lock file.
+    ~XServer() {
+        server_.signal(SIGTERM);
+        server_.finish();
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    apptest::ChildProcess server_;
+    std::string display_;
+};
+
+// A sanitized program on a real X server loads the system's GL driver, whose own allocations
+// LeakSanitizer would report at exit (from a module unloaded by then, so no suppression can name it).
+std::map<std::string, std::string> windowEnv(const std::string& display) {
+    return {{"DISPLAY", display},
+            {"SDL_VIDEODRIVER", ""},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"WAYLAND_DISPLAY", ""},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vorrel-x-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// The program's debug log of a short run in a window on `display`.
+std::string runLog(const std::string& display, std::vector<std::string> args) {
+    TempFolder data;
+    for (const char* a : {"--frames", "5", "--verbose", "--no-ads"})
+        args.emplace_back(a);
+    args.insert(args.end(), {"--data-dir", data.path});
+    apptest::ChildProcess game(VORREL_TEST_BINARY, args, windowEnv(display));
+    EXPECT_EQ(game.finish(), 0) << game.err();
+    return game.err();
+}
+
+class XServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    }
+};
+
+TEST_F(XServerTest, FullScreenTakesTheBandOfTheDisplay) {
+    XServer x("1280x800");
+    ASSERT_FALSE(x.display().empty());
+    const std::string log = runLog(x.display(), {"--fullscreen"});
+    EXPECT_NE(log.find("Size Device: w: 1280.000000, h: 800.000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("layout: CSD15x9, design 1280 x 768"), std::string::npos) << log;
+}
+
+TEST_F(XServerTest, TheDefaultWindowFitsTheDisplayAndSizeIsObeyed) {
+    XServer x("1024x600");
+    ASSERT_FALSE(x.display().empty());
+    // The largest of the 1365 x 768 shape inside 1024 x 600.
+    const std::string fitted = runLog(x.display(), {});
+    EXPECT_NE(fitted.find("Size Device: w: 1024.000000, h: 576.000000"), std::string::npos) << fitted;
+    EXPECT_NE(fitted.find("layout: CSD16x9"), std::string::npos) << fitted;
+    const std::string given = runLog(x.display(), {"--size", "1280x1024"});
+    EXPECT_NE(given.find("Size Device: w: 1280.000000, h: 1024.000000"), std::string::npos) << given;
+    EXPECT_NE(given.find("layout: CSD4x3"), std::string::npos) << given;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Enter on the first screen starts Classic, Enter again starts the level: keyboard play through
+// the real window's key events.
+TEST_F(XServerTest, EnterTypedIntoTheWindowStartsClassicAndTheLevel) {
+    if (!fs::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+    XServer x("1365x768");
+    ASSERT_FALSE(x.display().empty());
+    TempFolder data;
+    const std::string events = data.path + "/events.jsonl";
+    apptest::ChildProcess game(
+        VORREL_TEST_BINARY,
+        {"--no-ads", "--frames", "7200", "--data-dir", data.path, "--analytics-log", events},
+        windowEnv(x.display()));
+    apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"}, windowEnv(x.display()));
+    const std::optional<std::string> window = find.readLine();
+    ASSERT_TRUE(window && !window->empty());
+    // The splash comes first: Enter is typed until each step shows in the analytics.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const char* wanted : {"\"Touch_Classic_First\"", "\"Touch_Ready\""}) {
+        while (readAll(events).find(wanted) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never saw " << wanted;
+            apptest::ChildProcess key(kXdotool, {"key", "--window", *window, "Return"},
+                                      windowEnv(x.display()));
+            key.finish();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    const std::string log = readAll(events);
+    EXPECT_LT(log.find("\"Touch_Classic_First\""), log.find("\"Touch_Ready\""));
+    EXPECT_EQ(log.find("\"Touch_Back\""), std::string::npos) << "Enter is no back press";
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.finish(), 0) << game.err();
+}
+
+} // namespace

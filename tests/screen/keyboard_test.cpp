@@ -1,0 +1,345 @@
+// Keyboard play: where the focus goes as popups open and close, how the arrows, Tab and P move and
+// press it, that a key press is the tap it stands for, and that the keys log no back press.
+#include "ScreenFixture.h"
+
+#include "support/GameReset.h"
+
+#include "screen/KeyboardFocus.h"
+
+#include <engine/FocusFrame.h>
+#include <engine/Stage.h>
+#include <engine/Widgets.h>
+
+#include <algorithm>
+
+namespace screentest {
+namespace {
+
+using engine::KeyCode;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+class KeyboardTest : public ScreenTest {
+protected:
+    // One test may start the game again, from what a new process starts with.
+    void start() {
+        driver_.reset();
+        resetGameSingletons();
+        ScreenTest::start();
+    }
+    KeyboardFocus& focus() {
+        KeyboardFocus* f = screen().keyboardFocus();
+        EXPECT_NE(f, nullptr);
+        f->refresh();
+        return *f;
+    }
+    void key(KeyCode k, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            drive().strikeKey(k);
+    }
+    // The focused button's path under rootNode (or the screen for the rate dialog), "board" for the
+    // cursor.
+    std::string focusName() {
+        engine::Button* b = focus().focusedButton();
+        if (!b) return "board";
+        std::string path = b->name();
+        for (engine::Node* n = b->parent(); n && n != screen().rootNode && n != &screen(); n = n->parent())
+            path = n->name() + "/" + path;
+        return path;
+    }
+    void cursorTo(BoardPos cell) {
+        const BoardPos at = focus().cursor();
+        const int dx = cell.col() - at.col(), dy = cell.row() - at.row();
+        key(dx > 0 ? KeyCode::Right : KeyCode::Left, std::abs(dx));
+        key(dy > 0 ? KeyCode::Up : KeyCode::Down, std::abs(dy));
+        ASSERT_EQ(focus().cursor(), cell);
+    }
+    bool hasEvent(const std::string& name) {
+        const std::vector<std::string> all = events();
+        return std::find(all.begin(), all.end(), name) != all.end();
+    }
+};
+
+TEST_F(KeyboardTest, EnterStartsClassicFromTheFirstScreenAndThenTheLevel) {
+    start();
+    EXPECT_EQ(focusName(), "NewGamePopupFirstTime/Classic");
+    clearRecords();
+    key(KeyCode::Enter);
+    ASSERT_TRUE(screen().isShowReady);
+    EXPECT_EQ(screen().gameMode, Classic);
+    EXPECT_EQ(focusName(), "ReadyLayer/Resume");
+    key(KeyCode::Enter);
+    EXPECT_FALSE(screen().isShowReady);
+    EXPECT_THAT(events(), ElementsAre("Touch_Classic_First", "ShowInterstitial", "Touch_Ready"));
+    EXPECT_EQ(focusName(), "board");
+}
+
+// Every popup of play: opened by its button, it takes the focus to its first button in reading
+// order; closed, it gives the focus back to where it was (the board cursor, on the same cell).
+TEST_F(KeyboardTest, PopupsTakeTheFocusToTheirFirstButtonAndGiveItBack) {
+    struct Case {
+        const char* open;
+        const char* focused;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"Pause", "PauseLayer/Resume", "PauseLayer/Resume"},
+        {"Top", "HighScore/Board/OK", "HighScore/Board/OK"},
+        {"Exit", "ExitPopup/OK", "ExitPopup/Cancel"},
+        {"New", "NewGame/Classic", "NewGame/Cancel"},
+    };
+    start();
+    startPlaying();
+    key(KeyCode::Right, 3);
+    key(KeyCode::Down, 2);
+    const BoardPos cell = cellAt(4, 6);
+    ASSERT_EQ(focus().cursor(), cell);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        press(c.open);
+        EXPECT_EQ(focusName(), c.focused);
+        EXPECT_NE(focus().group(), nullptr);
+        press(c.close);
+        EXPECT_EQ(focusName(), "board");
+        EXPECT_EQ(focus().group(), nullptr);
+        EXPECT_EQ(focus().cursor(), cell);
+    }
+    // A menu button that had the focus gets it back too.
+    key(KeyCode::Tab, 3);
+    ASSERT_EQ(focusName(), "Top");
+    key(KeyCode::Enter);
+    EXPECT_EQ(focusName(), "HighScore/Board/OK");
+    key(KeyCode::Enter);
+    EXPECT_FALSE(screen().highScorePopup->isVisible());
+    EXPECT_EQ(focusName(), "Top");
+}
+
+TEST_F(KeyboardTest, DialogsOverOthersAndTheEndOfALevelTakeTheFocus) {
+    start();
+    startPlaying();
+    press("Exit");
+    press("ExitPopup/OK");
+    EXPECT_EQ(focusName(), MainGameScreen::kDialogRateName);
+    key(KeyCode::Right);
+    EXPECT_EQ(focusName(), MainGameScreen::kDialogQuitName);
+
+    // The exit popup over the ready overlay, and back.
+    start();
+    chooseMode(Classic);
+    EXPECT_EQ(focusName(), "ReadyLayer/Resume");
+    drive().pressKey(KeyCode::Back);
+    EXPECT_EQ(focusName(), "ExitPopup/OK");
+    drive().pressKey(KeyCode::Back);
+    EXPECT_EQ(focusName(), "ReadyLayer/Resume");
+    press("ReadyLayer/Resume");
+
+    // Winning a level: NEXT.
+    playPairsUntil(0);
+    drive().step(1);
+    ASSERT_TRUE(screen().winPopup->isVisible());
+    EXPECT_EQ(focusName(), "PopupsLayer/Win/Board/Next");
+
+    // Losing: REPLAY.
+    start();
+    startPlaying();
+    screen().timeLeft = 0.01f;
+    drive().step(1);
+    ASSERT_TRUE(screen().losePopup->isVisible());
+    EXPECT_EQ(focusName(), "PopupsLayer/Lose/Board/Replay");
+}
+
+TEST_F(KeyboardTest, TheCompletionPopupFocusesReplay) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    s.level = 6;
+    playPairsUntil(0);
+    drive().step(1);
+    ASSERT_TRUE(s.isLevelComplete);
+    ASSERT_FALSE(s.winPopup->isVisible());
+    EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Replay");
+    key(KeyCode::Right);
+    EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Extend");
+}
+
+TEST_F(KeyboardTest, ArrowsMoveTheCursorCellByCellAndStopAtTheEdges) {
+    start();
+    startPlaying();
+    struct Step {
+        KeyCode key;
+        int times;
+        int col, row;
+    };
+    // The cursor starts on the top-left cell; rows count upwards.
+    const Step steps[] = {
+        {KeyCode::Left, 1, 1, 8},   {KeyCode::Up, 1, 1, 8},    {KeyCode::Right, 13, 14, 8},
+        {KeyCode::Right, 1, 14, 8}, {KeyCode::Down, 7, 14, 1}, {KeyCode::Down, 1, 14, 1},
+        {KeyCode::Left, 2, 12, 1},  {KeyCode::Up, 3, 12, 4},
+    };
+    ASSERT_EQ(focus().cursor(), cellAt(1, 8));
+    for (const Step& st : steps) {
+        key(st.key, st.times);
+        EXPECT_EQ(focus().cursor(), cellAt(st.col, st.row)) << static_cast<int>(st.key) << " x" << st.times;
+    }
+    // The frame: corner brackets centred on the cell, drawn above the tiles.
+    engine::FocusFrame* frame = focus().frame();
+    ASSERT_TRUE(frame->isShownInTree());
+    EXPECT_EQ(frame->shape(), engine::FocusFrame::Shape::Corners);
+    MainGameScreen& s = screen();
+    const engine::Vec2 centre = s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(12, 4)));
+    EXPECT_NEAR(frame->area().midX(), centre.x, 0.01);
+    EXPECT_NEAR(frame->area().midY(), centre.y, 0.01);
+    EXPECT_GT(frame->localZOrder(), s.rootNode->localZOrder());
+}
+
+TEST_F(KeyboardTest, ArrowsAndTabWalkAPopupsButtons) {
+    start();
+    startPlaying();
+    press("Exit");
+    struct Step {
+        KeyCode key;
+        const char* focused;
+    };
+    const Step steps[] = {
+        {KeyCode::Right, "ExitPopup/Cancel"},   {KeyCode::Right, "ExitPopup/Cancel"}, // stops at the end
+        {KeyCode::Left, "ExitPopup/OK"},        {KeyCode::Left, "ExitPopup/OK"},
+        {KeyCode::Down, "ExitPopup/Cancel"},    {KeyCode::Up, "ExitPopup/OK"},
+        {KeyCode::Tab, "ExitPopup/Cancel"},     {KeyCode::Tab, "ExitPopup/OK"}, // goes round
+        {KeyCode::BackTab, "ExitPopup/Cancel"},
+    };
+    EXPECT_EQ(focusName(), "ExitPopup/OK");
+    for (const Step& st : steps) {
+        key(st.key);
+        EXPECT_EQ(focusName(), st.focused) << static_cast<int>(st.key);
+    }
+    EXPECT_EQ(focus().frame()->shape(), engine::FocusFrame::Shape::Ring);
+    key(KeyCode::Enter);
+    EXPECT_FALSE(screen().exitPopup->isVisible());
+    EXPECT_EQ(focusName(), "board");
+}
+
+TEST_F(KeyboardTest, TabGoesRoundTheMenuRowAndTheBoard) {
+    start();
+    startPlaying();
+    const char* const round[] = {"New", "Pause", "Top", "Rate", "SoundOn", "Exit", "board"};
+    for (const char* name : round) {
+        key(KeyCode::Tab);
+        EXPECT_EQ(focusName(), name);
+    }
+    key(KeyCode::BackTab);
+    EXPECT_EQ(focusName(), "Exit");
+    key(KeyCode::Left, 2);
+    EXPECT_EQ(focusName(), "Rate");
+    key(KeyCode::Down);
+    EXPECT_EQ(focusName(), "board");
+
+    // Buttons out of reach are left out: during the ready overlay nothing but its PLAY.
+    press("New");
+    press("NewGame/Classic");
+    EXPECT_EQ(focus().buttons().size(), 1u);
+    key(KeyCode::Tab);
+    EXPECT_EQ(focusName(), "ReadyLayer/Resume");
+}
+
+TEST_F(KeyboardTest, EnterOnACellSelectsLetsGoAndMatchesLikeATap) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    std::optional<std::pair<Tuvo*, Tuvo*>> pair = findPair();
+    ASSERT_TRUE(pair);
+    Tuvo* first = pair->first;
+    const BoardPos a = first->getPosInBoard(), b = pair->second->getPosInBoard();
+    const size_t tiles = s.listTuvo.size();
+    const uint64_t pointerTouches = drive().stage().touchesBegun(engine::TouchSource::Pointer);
+    clearRecords();
+
+    cursorTo(a);
+    key(KeyCode::Enter);
+    EXPECT_EQ(s.firstChoose, first);
+    EXPECT_TRUE(first->isChosen());
+    key(KeyCode::Space); // the same cell again lets go
+    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_FALSE(first->isChosen());
+    EXPECT_THAT(effects(), ElementsAre("button_onclick.wav", "button_onclick.wav"));
+
+    key(KeyCode::Enter);
+    cursorTo(b);
+    key(KeyCode::Enter);
+    EXPECT_EQ(s.listTuvo.size(), tiles - 2);
+    EXPECT_EQ(s.curScore, 20);
+    EXPECT_EQ(s.boardMatrix[a], kNoTuvo);
+    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Keys), 4u);
+    EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Pointer), pointerTouches);
+}
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonWithItsLookSoundAndHandler) {
+    start();
+    startPlaying();
+    key(KeyCode::Tab, 2);
+    ASSERT_EQ(focusName(), "Pause");
+    auto* pause = static_cast<engine::Button*>(node("Pause"));
+    clearRecords();
+    drive().stage().onKeyPressed(KeyCode::Enter, engine::KeyRepeat::First);
+    EXPECT_TRUE(pause->isPressed());
+    EXPECT_THAT(effects(), ElementsAre("click1.wav"));
+    EXPECT_FALSE(screen().pauseLayer->isVisible()) << "a button acts when it is let go";
+    drive().stage().onKeyPressed(KeyCode::Enter, engine::KeyRepeat::Repeat); // held: nothing more
+    drive().stage().onKeyReleased(KeyCode::Enter);
+    EXPECT_FALSE(pause->isPressed());
+    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_EQ(events().front(), "Touch_Pause");
+    EXPECT_THAT(effects(), ElementsAre("click1.wav"));
+}
+
+TEST_F(KeyboardTest, PPressesPauseOrResume) {
+    start();
+    chooseMode(Classic);
+    clearRecords();
+    key(KeyCode::P); // the ready overlay shows neither
+    EXPECT_TRUE(screen().isShowReady);
+    EXPECT_TRUE(events().empty());
+    press("ReadyLayer/Resume");
+    clearRecords();
+    key(KeyCode::P);
+    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(hasEvent("Touch_Pause"));
+    key(KeyCode::P);
+    EXPECT_FALSE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(hasEvent("Touch_Resume"));
+    EXPECT_TRUE(screen().isUpdateScheduled());
+}
+
+TEST_F(KeyboardTest, TheKeysOfKeyboardPlayLogNoBackPress) {
+    start();
+    startPlaying();
+    clearRecords();
+    for (KeyCode k : {KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::Down, KeyCode::Tab,
+                      KeyCode::BackTab, KeyCode::Enter, KeyCode::Space})
+        key(k);
+    EXPECT_THAT(events(), Not(Contains("Touch_Back")));
+    drive().strikeKey(KeyCode::Back); // Escape stays the back key
+    EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
+}
+
+TEST_F(KeyboardTest, TheMouseHidesTheFrameUntilTheNextKey) {
+    start();
+    startPlaying();
+    drive().step(1);
+    engine::FocusFrame* frame = focus().frame();
+    EXPECT_FALSE(frame->isVisible()) << "the taps that started the level hide it";
+    key(KeyCode::Up);
+    EXPECT_TRUE(frame->isVisible());
+    drive().stage().onPointerMoved();
+    drive().step(1);
+    EXPECT_FALSE(frame->isVisible());
+    key(KeyCode::Right);
+    EXPECT_TRUE(frame->isVisible());
+    drive().tap({5, 5});
+    drive().step(1);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+} // namespace
+} // namespace screentest

@@ -1,0 +1,388 @@
+#!/usr/bin/python3
+"""The browser version in a real browser: serves the build folder on 127.0.0.1 and drives Debian's
+headless Chromium through its DevTools protocol.
+
+usage: web_test.py BUILD_WEB [DESKTOP_PROGRAM]
+
+Checks: the page loads without console errors and draws its first frame in time; the transferred
+files fit the budget; CLASSIC and PLAY clicked with the mouse start a level, which plays at 60
+frames a second; the keyboard's Escape pauses; the sound switch works; Rate opens the store page
+in a new tab; a phone held upright shows the whole board and a tap starts a level; the built-in
+player's Classic game with seed 1 ends as the desktop program's does; a reload keeps the best
+score; a browser without persistent storage says so in the console and the game still runs.
+Screenshots go to BUILD_WEB/test-shots/."""
+
+import base64
+import gzip
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import png  # noqa: E402
+from browser import Chromium, FileServer  # noqa: E402
+
+SIZE_BUDGET = 8 * 1000 * 1000
+FIRST_FRAME_BUDGET_MS = 3000
+# The game steps 60 times a second of the page's clock: headless Chromium paces animation frames at
+# 60 a second, and a late frame catches up with more steps. A frame that comes late now and then
+# is allowed for, a game step that never runs is not. (The frames drawn are reported beside it;
+# on a busy machine Chromium's software GPU draws fewer.)
+PLAYING_FPS_FLOOR = 57
+SERVED_FILES = ["index.html", "vorrel.js", "vorrel.wasm", "vorrel.data"]
+ERROR_KINDS = ("error", "assert", "exception", "log-error")
+
+
+def inspect(page):
+    text = page.evaluate("window.Module && Module._vorrel_inspect ? UTF8ToString(Module._vorrel_inspect()) : null")
+    return json.loads(text) if text else {"running": False}
+
+
+def to_css(page, point):
+    """Frame pixel -> CSS pixel of the page: the frame is letterboxed, centred, in the canvas."""
+    geometry = page.evaluate(
+        "(() => { const c = Module.canvas, r = c.getBoundingClientRect();"
+        " return [c.width, c.height, r.left, r.top, r.width, r.height]; })()")
+    cw, ch, left, top, css_w, css_h = geometry
+    fw, fh = inspect(page)["frame"]
+    scale = min(cw / fw, ch / fh)
+    ox, oy = (cw - fw * scale) / 2, (ch - fh * scale) / 2
+    return (left + (ox + point[0] * scale) * css_w / cw, top + (oy + point[1] * scale) * css_h / ch)
+
+
+def tap(page, point):
+    x, y = to_css(page, point)
+    for kind in ("touchStart", "touchEnd"):
+        points = [{"x": x, "y": y}] if kind == "touchStart" else []
+        page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+        page.pump(0.05)
+
+
+def click(page, point):
+    x, y = to_css(page, point)
+    page.click(x, y)
+
+
+def wait_state(page, test, timeout, what, press=None):
+    """Waits until the game screen is up, no fade runs and `test` holds. With `press`, an ad that
+    covers the game meanwhile is closed the way a person does (a click on it)."""
+    end = time.monotonic() + timeout
+    while True:
+        state = inspect(page)
+        if press and state.get("ad"):
+            press(page, state["ad"])
+        elif state.get("screen") and not state["transition"] and test(state):
+            return state
+        if time.monotonic() > end:
+            raise AssertionError("timed out after %gs waiting for %s; last state %s" % (timeout, what, state))
+        page.pump(0.05)
+
+
+def open_game(browser, server, query="", width=1365, height=768, scale=1.0, mobile=False):
+    page = browser.new_page(width, height, scale, mobile)
+    page.send("Page.navigate", url=server.url("index.html" + query))
+    page.wait_for("window.vorrelPage && window.vorrelPage.firstFrameMs !== null", 30, "the first frame")
+    return page
+
+
+def errors_of(page):
+    return page.console_lines(ERROR_KINDS)
+
+
+def start_level(page, press):
+    """From the first screen: CLASSIC, then PLAY on the ready screen; returns the playing state."""
+    state = wait_state(page, lambda s: s["firstTime"] and s["classic"], 30, "the mode choice")
+    press(page, state["classic"])
+    state = wait_state(page, lambda s: s["ready"] and s["resume"], 15, "the ready screen after CLASSIC", press)
+    press(page, state["resume"])
+    return wait_state(page, lambda s: s["playing"], 10, "play after PLAY", press)
+
+
+def check_board_shown(page, state, shot_path):
+    """The board and every tile lie inside the frame, and the screenshot shows tiles there."""
+    page.screenshot(shot_path)  # first, so that a failure can be looked at
+    fw, fh = state["frame"]
+    tray, tiles = state["tray"], state["tileBox"]
+    assert tray, "no board on screen: %s" % state
+    assert tray[0] >= -1 and tray[1] >= -1 and tray[2] <= fw + 1 and tray[3] <= fh + 1, \
+        "the board %s reaches outside the %gx%g frame" % (tray, fw, fh)
+    if not tiles:
+        return
+    assert tray[0] - 1 <= tiles[0] and tiles[2] <= tray[2] + 1 and tray[1] - 1 <= tiles[1] and tiles[3] <= tray[3] + 1, \
+        "tiles %s outside the board %s" % (tiles, tray)
+    # Checked on a screenshot in CSS pixels (reading the full device-pixel one takes long in Python).
+    css_w = page.evaluate("window.innerWidth")
+    css_h = page.evaluate("window.innerHeight")
+    raw = base64.b64decode(page.send("Page.captureScreenshot", format="png", clip={
+        "x": 0, "y": 0, "width": css_w, "height": css_h, "scale": 1})["data"])
+    image = png.decode(raw)
+    colours, dark = set(), 0
+    cols, rows = 14, 8
+    for r in range(rows):
+        for c in range(cols):
+            fx = tiles[0] + (c + 0.5) * (tiles[2] - tiles[0]) / cols
+            fy = tiles[1] + (r + 0.5) * (tiles[3] - tiles[1]) / rows
+            x, y = to_css(page, (fx, fy))
+            pixel = image.pixel(x * image.width / css_w, y * image.height / css_h)
+            colours.add(pixel)
+            dark += max(pixel) < 16
+    assert dark == 0, "%d tile centres are black in %s" % (dark, shot_path)
+    assert len(colours) >= 20, "only %d colours over the tiles in %s" % (len(colours), shot_path)
+
+
+class Run:
+    def __init__(self, build, desktop):
+        self.build = build
+        self.desktop = desktop
+        self.shots = os.path.join(build, "test-shots")
+        os.makedirs(self.shots, exist_ok=True)
+        self.passed, self.failed = 0, 0
+        self.figures = {}
+
+    def check(self, name, body):
+        try:
+            body()
+        except Exception as e:  # a failed check is reported and the others still run
+            self.failed += 1
+            print("FAIL %s: %s" % (name, e))
+            if not isinstance(e, AssertionError):
+                traceback.print_exc()
+        else:
+            self.passed += 1
+            print("ok   %s" % name)
+        sys.stdout.flush()
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    desktop = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(build), "build", "vorrel")
+    for name in SERVED_FILES:
+        if not os.path.exists(os.path.join(build, name)):
+            print("web_test: %s is missing: run make web" % os.path.join(build, name))
+            return 1
+    run = Run(build, desktop)
+    server = FileServer(build)
+    browser = Chromium()
+    try:
+        checks(run, server, browser)
+    finally:
+        browser.close()
+        server.close()
+    for key, value in run.figures.items():
+        print("figure %s: %s" % (key, value))
+    print("%d passed, %d failed" % (run.passed, run.failed))
+    return 1 if run.failed else 0
+
+
+def checks(run, server, browser):
+    desktop_page = {}
+
+    def sizes():
+        raw = {n: os.path.getsize(os.path.join(run.build, n)) for n in SERVED_FILES}
+        zipped = {}
+        for n in SERVED_FILES:
+            with open(os.path.join(run.build, n), "rb") as f:
+                zipped[n] = len(gzip.compress(f.read(), 9))
+        run.figures["bytes raw"] = "%d (%s)" % (sum(raw.values()), ", ".join("%s %d" % kv for kv in raw.items()))
+        run.figures["bytes gzipped"] = "%d (%s)" % (sum(zipped.values()),
+                                                    ", ".join("%s %d" % kv for kv in zipped.items()))
+        assert sum(raw.values()) <= SIZE_BUDGET, "%d bytes, over the budget of %d" % (sum(raw.values()), SIZE_BUDGET)
+
+    def first_load():
+        page = open_game(browser, server)
+        desktop_page["page"] = page
+        page.pump(1.0)
+        first = page.evaluate("vorrelPage.firstFrameMs")
+        run.figures["first frame ms"] = round(first)
+        transferred = sum(e["params"].get("encodedDataLength", 0) for e in page.events
+                          if e["method"] == "Network.loadingFinished")
+        run.figures["bytes transferred"] = transferred
+        assert not errors_of(page), "console errors: %s" % errors_of(page)
+        assert first <= FIRST_FRAME_BUDGET_MS, "first frame after %d ms" % first
+        assert transferred <= SIZE_BUDGET, "%d bytes transferred" % transferred
+        state = wait_state(page, lambda s: s["firstTime"], 10, "the first screen")
+        check_board_shown(page, state, os.path.join(run.shots, "first-screen-1365x768.png"))
+
+    def mouse_starts_level():
+        page = desktop_page["page"]
+        # (Headless Chromium lets audio run before any gesture, so only the state after one is checked.)
+        audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        state = start_level(page, click)
+        assert page.evaluate(audio) == "running", "audio after the first click: %s" % page.evaluate(audio)
+        assert state["level"] == 1 and state["tiles"] == 112, state
+        events = [e.get("event_name") for e in page.evaluate("vorrelPage.analytics")]
+        assert "Touch_Ready" in events, "the page's analytics hook saw %s" % events
+        page.pump(0.5)
+        check_board_shown(page, inspect(page), os.path.join(run.shots, "play-1365x768.png"))
+
+    def playing_fps():
+        page = desktop_page["page"]
+        assert inspect(page)["playing"]
+        # Best of three windows of four seconds, as benchmarks take it: a spike of load elsewhere on
+        # the machine does not decide.
+        tries = []
+        for _ in range(3):
+            before = page.evaluate("[vorrelPage.steps, vorrelPage.frames, performance.now()]")
+            page.pump(4.0)
+            after = page.evaluate("[vorrelPage.steps, vorrelPage.frames, performance.now()]")
+            seconds = (after[2] - before[2]) / 1000
+            tries.append(((after[0] - before[0]) / seconds, (after[1] - before[1]) / seconds))
+            if tries[-1][0] >= PLAYING_FPS_FLOOR:
+                break
+        steps, drawn = max(tries)
+        run.figures["game steps a second playing"] = round(steps, 1)
+        run.figures["frames drawn a second playing"] = round(drawn, 1)
+        run.figures["load average"] = round(os.getloadavg()[0], 1)
+        assert steps >= PLAYING_FPS_FLOOR, "game steps a second while playing: %s" % [round(t[0], 1) for t in tries]
+
+    def escape_pauses():
+        page = desktop_page["page"]
+        page.key("Escape", "Escape", 27)
+        wait_state(page, lambda s: s["paused"], 5, "the pause screen after Escape")
+        page.key("Escape", "Escape", 27)
+        wait_state(page, lambda s: s["playing"], 5, "play again after a second Escape")
+
+    def sound_switch():
+        page = desktop_page["page"]
+        state = inspect(page)
+        assert state["sound"] and state["soundOn"], "sound is not on at the start: %s" % state
+        click(page, state["soundOn"])
+        state = wait_state(page, lambda s: not s["sound"] and s["soundOff"], 5, "sound off")
+        assert not state["music"], "music still plays with the sound off"
+        click(page, state["soundOff"])
+        state = wait_state(page, lambda s: s["sound"] and s["music"], 5, "sound and music back on")
+
+    def resize_keeps_picture_clickable():
+        page = desktop_page["page"]
+        page.send("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=1.5, mobile=False)
+        page.wait_for("Module.canvas.width === 1536 && Module.canvas.height === 1350", 10,
+                      "the canvas to follow the window (1024 x 900 at 1.5 device pixels a CSS pixel)")
+        page.pump(0.5)
+        state = inspect(page)
+        # The frame keeps its size and shape, letterboxed in the new canvas: clicks still land.
+        assert state["frame"] == [1365, 768], state["frame"]
+        click(page, state["soundOn"])
+        state = wait_state(page, lambda s: not s["sound"], 5, "sound off by a click after the resize")
+        click(page, state["soundOff"])
+        wait_state(page, lambda s: s["sound"], 5, "sound on again")
+        page.screenshot(os.path.join(run.shots, "play-resized-1024x900.png"))
+
+    def rate_opens_tab():
+        page = desktop_page["page"]
+        page.send("Target.setDiscoverTargets", discover=True)
+        click(page, inspect(page)["rate"])
+        end = time.monotonic() + 5
+        while True:
+            opened = [e["params"]["targetInfo"] for e in page.events if e["method"] in
+                      ("Target.targetCreated", "Target.targetInfoChanged")
+                      and e["params"]["targetInfo"].get("type") == "page"
+                      and e["params"]["targetInfo"].get("url", "").startswith("https://")]
+            if opened or time.monotonic() > end:
+                break
+            page.pump(0.1)
+        assert opened, "no new tab with the store page"
+        run.figures["rate link"] = opened[0]["url"]
+        browser.close_target(opened[0]["targetId"])
+        page.send("Page.bringToFront")
+
+    def phone_portrait():
+        page = open_game(browser, server, "", 390, 844, 2.0, mobile=True)
+        state = inspect(page)
+        assert state["frame"] == [780, 1688], "frame %s for a 390x844 page at 2 device pixels a CSS pixel" % state["frame"]
+        check_board_shown(page, wait_state(page, lambda s: s["firstTime"], 30, "the first screen"),
+                          os.path.join(run.shots, "first-screen-390x844.png"))
+        state = start_level(page, tap)
+        page.pump(0.5)
+        check_board_shown(page, inspect(page), os.path.join(run.shots, "play-390x844.png"))
+        assert not errors_of(page), "console errors: %s" % errors_of(page)
+        browser.close_page(page)
+
+    def autoplay_matches_desktop():
+        with tempfile.TemporaryDirectory() as data:
+            out = subprocess.run([run.desktop, "--headless", "--autoplay", "--seed", "1", "--mode", "classic",
+                                  "--data-dir", data], capture_output=True, text=True, timeout=600)
+        assert out.returncode == 0, "the desktop program failed: %s" % out.stderr
+        desktop = json.loads(out.stdout.strip().splitlines()[-1])
+        page = open_game(browser, server, "?autoplay=1&seed=1&mode=classic&games=1")
+        desktop_page["autoplay"] = page
+        end = time.monotonic() + 300
+        while True:
+            lines = [t for t in page.console_lines(("log",)) if t.startswith('{"result"')]
+            if lines or time.monotonic() > end:
+                break
+            page.pump(0.5)
+        assert lines, "no summary line from the page's built-in player"
+        web = json.loads(lines[0])
+        run.figures["autoplay browser"] = lines[0]
+        run.figures["autoplay desktop"] = json.dumps(desktop, separators=(",", ":"))
+        for key in ("result", "levels_cleared", "reshuffles_left"):
+            assert web[key] == desktop[key], "%s: browser %s, desktop %s" % (key, web[key], desktop[key])
+        assert not errors_of(page), "console errors: %s" % errors_of(page)
+        desktop_page["best"] = web["best_score"]
+
+    def reload_keeps_best():
+        page = desktop_page["autoplay"]
+        best = desktop_page["best"]
+        assert best > 0
+        page.wait_for("vorrelPage.stored > 0 && !Module.vorrelStorage.busy", 10, "the best score to be stored")
+        page.send("Page.navigate", url=server.url("index.html"))
+        page.wait_for("window.vorrelPage && window.vorrelPage.firstFrameMs !== null", 30, "the first frame after reload")
+        state = wait_state(page, lambda s: True, 10, "the game screen after reload")
+        assert state["best"][0] == best, "best score %s after the reload, %s before" % (state["best"][0], best)
+
+    def storage_failure_reported():
+        page = browser.new_page(1365, 768)
+        # A browser that refuses persistent storage (as some private modes do).
+        page.send("Page.addScriptToEvaluateOnNewDocument",
+                  source="Object.defineProperty(window, 'indexedDB', { get() { throw new Error('no storage here'); } });")
+        page.send("Page.navigate", url=server.url("index.html"))
+        page.wait_for("window.vorrelPage && window.vorrelPage.firstFrameMs !== null", 30, "the first frame")
+        page.pump(0.5)
+        errors = errors_of(page)
+        assert any("stored data" in e for e in errors), "no console error about the storage: %s" % errors
+        # This time from the keyboard alone: the focus starts on CLASSIC, then on PLAY.
+        wait_state(page, lambda s: s["firstTime"], 30, "the mode choice")
+        page.key("Enter", "Enter", 13)
+        wait_state(page, lambda s: s["ready"], 15, "the ready screen after Enter", click)
+        page.key("Enter", "Enter", 13)
+        state = wait_state(page, lambda s: s["playing"], 10, "play after a second Enter", click)
+        assert state["tiles"] == 112, state
+        browser.close_page(page)
+
+    run.check("sizes within the budget", sizes)
+    run.check("first load: no console errors, first frame in time", first_load)
+    run.check("CLASSIC and PLAY with the mouse start a level", mouse_starts_level)
+    run.check("60 frames a second while playing", playing_fps)
+    run.check("Escape pauses and resumes", escape_pauses)
+    run.check("the sound switch", sound_switch)
+    run.check("a resized window keeps the picture whole and clickable", resize_keeps_picture_clickable)
+    run.check("Rate opens the store page in a new tab", rate_opens_tab)
+
+    def failed_store_reported():
+        page = desktop_page["page"]
+        assert not errors_of(page), "console errors before: %s" % errors_of(page)
+        stored = page.evaluate("vorrelPage.stored")
+        # The browser's storage starts refusing (a full disk, a revoked permission).
+        page.evaluate("IDBDatabase.prototype.transaction = function () { throw new Error('QuotaExceededError'); }; 1")
+        click(page, inspect(page)["soundOn"])  # the sound setting is stored
+        page.wait_for("vorrelPage.storeFailures > 0", 10, "the failed store to be counted")
+        errors = errors_of(page)
+        assert any("could not be stored" in e and "QuotaExceededError" in e for e in errors), errors
+        assert page.evaluate("vorrelPage.stored") == stored
+
+    run.check("a store the browser refuses is reported in the console", failed_store_reported)
+
+    if "page" in desktop_page:
+        browser.close_page(desktop_page["page"])
+    run.check("a phone held upright shows the whole board; a tap starts a level", phone_portrait)
+    run.check("autoplay Classic seed 1 ends as on the desktop", autoplay_matches_desktop)
+    run.check("a reload keeps the best score", reload_keeps_best)
+    run.check("a browser without storage says so, and the keyboard starts a level", storage_failure_reported)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,110 @@
+// What the browser tests read of the running game: where its buttons, board and tiles are (in
+// frame pixels), which screen is up, the sound state and the stored best scores. The page's
+// script calls it; nothing in the game depends on it.
+#include "data/DataGlobal.h"
+#include "screen/MainGameScreen.h"
+#include "services/SoundManager.h"
+
+#include <ads/AdsPlugin.h>
+#include <engine/Log.h>
+#include <engine/Stage.h>
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool shown(const engine::Node* n) { return n && n->isShownInTree(); }
+const char* flag(bool on) { return on ? "true" : "false"; }
+
+engine::Vec2 toFrame(engine::Vec2 world) { return engine::Stage::get().view()->designToFrame(world); }
+
+std::string centre(engine::Node* n) {
+    if (!shown(n)) return "null";
+    const engine::Size size = n->contentSize();
+    const engine::Vec2 p = toFrame(n->toWorldSpace({size.width / 2, size.height / 2}));
+    return engine::format("[%.1f,%.1f]", p.x, p.y);
+}
+
+// A box in frame pixels, [left, top, right, bottom]; null when nothing is in it.
+class FrameBox {
+public:
+    void add(const engine::Node& n) {
+        const engine::Size size = n.contentSize();
+        for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{size.width, size.height}}) {
+            const engine::Vec2 p = toFrame(n.toWorldSpace(corner));
+            x0_ = std::min(x0_, p.x);
+            x1_ = std::max(x1_, p.x);
+            y0_ = std::min(y0_, p.y);
+            y1_ = std::max(y1_, p.y);
+        }
+        empty_ = false;
+    }
+    std::string json() const {
+        return empty_ ? "null" : engine::format("[%.1f,%.1f,%.1f,%.1f]", x0_, y0_, x1_, y1_);
+    }
+
+private:
+    float x0_ = std::numeric_limits<float>::max(), y0_ = x0_, x1_ = -x0_, y1_ = -x0_;
+    bool empty_ = true;
+};
+
+std::string tileBox(const MainGameScreen& s) {
+    FrameBox box;
+    for (const engine::RefPtr<Tuvo>& tile : s.listTuvo)
+        box.add(*tile);
+    return box.json();
+}
+
+std::string nodeBox(engine::Node* n) {
+    FrameBox box;
+    if (shown(n)) box.add(*n);
+    return box.json();
+}
+
+std::string screenState(engine::Stage& stage, MainGameScreen& s) {
+    engine::Node* root = s.rootNode;
+    const bool playing = s.touchListener && s.touchListener->isEnabled() && !s.isShowReady &&
+                         !shown(s.readyLayer) && !s.isGameOver && !s.isLevelComplete;
+    return engine::format(
+        ",\"screen\":true,\"firstTime\":%s,\"classic\":%s,\"ready\":%s,\"resume\":%s,\"playing\":%s,"
+        "\"paused\":%s,"
+        "\"level\":%d,\"score\":%d,\"tiles\":%d,\"tileBox\":%s,\"tray\":%s,\"rate\":%s,\"soundOn\":%s,"
+        "\"soundOff\":%s,\"sound\":%s,\"music\":%s",
+        flag(shown(s.firstTimePopup)), centre(s.classicFirstButton).c_str(), flag(shown(s.readyLayer)),
+        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level + 1,
+        s.curScore, static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
+        nodeBox(root->find("Tray")).c_str(), centre(root->find("Rate")).c_str(),
+        centre(root->find("SoundOn")).c_str(), centre(root->find("SoundOff")).c_str(),
+        flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
+}
+
+std::string g_text; // the last answer, valid until the next call
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
+    engine::Stage& stage = engine::Stage::get();
+    if (!engine::Stage::exists() || !stage.view()) return "{\"running\":false}";
+    const engine::Size frame = stage.backend().framePixels();
+    DataGlobal* data = DataGlobal::getInstance();
+    ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
+    engine::Node* ad = adsPlugin.isShowing() ? adsPlugin.placeholder() : nullptr;
+    // A click on the ad away from its "Visit" box closes it.
+    const std::string adCorner = shown(ad)
+                                     ? engine::format("[%.1f,%.1f]", toFrame(ad->toWorldSpace({20, 20})).x,
+                                                      toFrame(ad->toWorldSpace({20, 20})).y)
+                                     : std::string("null");
+    g_text = engine::format("{\"running\":true,\"frame\":[%g,%g],\"frames\":%llu,\"best\":[%d,%d],"
+                            "\"transition\":%s,\"ad\":%s",
+                            frame.width, frame.height, static_cast<unsigned long long>(stage.frameCount()),
+                            data->getBestScore(), data->getBestScoreExtend(), flag(stage.inTransition()),
+                            adCorner.c_str());
+    MainGameScreen* s = MainGameScreen::s_Instance;
+    g_text += s && s->isRunning() ? screenState(stage, *s) : std::string(",\"screen\":false");
+    g_text += "}";
+    return g_text.c_str();
+}
