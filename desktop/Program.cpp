@@ -184,6 +184,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     }
 
     noticeWhenNothingIsSaved(stage);
+    // After the launch, which sets the display's default.
+    stage.setFrameStatsShown(options.frameStats);
 
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     if (options.autoplay) {

@@ -3,6 +3,7 @@
 
 #include "Action.h"
 #include "Input.h"
+#include "Renderer.h"
 #include "Ticker.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ void Node::setLocalZOrder(int z) {
     if (localZ_ == z) return;
     localZ_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    changed();
 }
 
 void Node::sortChildrenIfNeeded() {
@@ -167,6 +169,7 @@ void Node::onEnter() {
     if (Node* p = parent()) ticker_ = p->ticker_;
     running_ = true;
     updateTickerMembership();
+    RedrawMark::raise(); // a node joins the shown scene
     // Index walk: an enter hook may add children (they enter when added).
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
@@ -182,6 +185,7 @@ void Node::onExit() {
         RefPtr<Node> c = children_[i];
         if (c->running_) c->onExit();
     }
+    changed(); // a node leaves the shown scene
     running_ = false;
     ticker_ = nullptr;
     updateTickerMembership();
@@ -257,17 +261,51 @@ void Node::setTouchListener(RefPtr<TouchListener> listener) {
     if (touchListener_) touchListener_->owner_ = this;
 }
 
-void Node::visit(Renderer& renderer, const Affine& parentToFrame) {
+namespace {
+
+// While set, draws are skipped until this node is reached (its picture hides everything before).
+const Node* hiddenUntil = nullptr;
+
+bool whollyOutside(const Affine& m, Size content, Size frame) {
+    if (frame.width <= 0 || frame.height <= 0) return false;
+    const Rect box = m.applyToRect({0, 0, content.width, content.height});
+    return box.maxX() <= 0 || box.maxY() <= 0 || box.minX() >= frame.width || box.minY() >= frame.height;
+}
+
+} // namespace
+
+void Node::visit(Renderer& renderer, const Affine& parentToFrame, const Node* hiddenBefore) {
+    hiddenUntil = hiddenBefore;
+    visitOrdered(renderer, parentToFrame);
+    hiddenUntil = nullptr;
+}
+
+void Node::visitOrdered(Renderer& renderer, const Affine& parentToFrame) {
     if (!visible_) return;
     sortChildrenIfNeeded();
     const Affine m = parentToFrame * nodeToParent();
     size_t i = 0;
     // Children with negative z draw behind their parent.
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
-        children_[i]->visit(renderer, m);
-    draw(renderer, m);
+        children_[i]->visitOrdered(renderer, m);
+    if (hiddenUntil == this) hiddenUntil = nullptr;
+    if (!hiddenUntil && !whollyOutside(m, contentSize_, renderer.frameSize())) draw(renderer, m);
     for (; i < children_.size(); ++i)
-        children_[i]->visit(renderer, m);
+        children_[i]->visitOrdered(renderer, m);
+}
+
+const Node* Node::lastOpaqueCover(const Affine& parentToFrame, Size frame) {
+    if (!visible_) return nullptr;
+    sortChildrenIfNeeded();
+    const Affine m = parentToFrame * nodeToParent();
+    const Node* last = nullptr;
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
+        if (const Node* n = children_[i]->lastOpaqueCover(m, frame)) last = n;
+    if (coversFrameOpaquely(m, frame)) last = this;
+    for (; i < children_.size(); ++i)
+        if (const Node* n = children_[i]->lastOpaqueCover(m, frame)) last = n;
+    return last;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "Action.h"
 #include "Geometry.h"
 #include "Input.h"
+#include "Redraw.h"
 #include "Ref.h"
 
 #include <string>
@@ -47,22 +48,25 @@ public:
 
     // ---- transform
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { changeTo(position_, p); }
+    void setPosition(float x, float y) { changeTo(position_, Vec2{x, y}); }
+    void setPositionX(float x) { changeTo(position_.x, x); }
+    void setPositionY(float y) { changeTo(position_.y, y); }
     Vec2 anchor() const { return anchor_; }
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) { changeTo(anchor_, a); }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        changeTo(scaleX_, s);
+        changeTo(scaleY_, s);
+    }
+    void setScaleX(float s) { changeTo(scaleX_, s); }
+    void setScaleY(float s) { changeTo(scaleY_, s); }
     // Degrees, positive turns clockwise on screen.
     float rotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { changeTo(rotation_, degrees); }
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { changeTo(contentSize_, s); }
 
     // Local space -> parent space: translate(position) * rotate * scale * translate(-anchor * size).
     Affine nodeToParent() const;
@@ -75,13 +79,13 @@ public:
 
     // ---- appearance
     bool isVisible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { changeTo(visible_, v); }
     // True when this node and every ancestor are visible.
     bool isShownInTree() const;
     uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { changeTo(opacity_, o); }
     Color3B color() const { return color_; }
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) { changeTo(color_, c); }
 
     // ---- drawing order among siblings: lower first; equal values keep insertion order.
     int localZOrder() const { return localZ_; }
@@ -125,8 +129,19 @@ public:
         return false;
     }
 
-    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes.
-    void visit(Renderer& renderer, const Affine& parentToFrame);
+    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes, except
+    // those wholly outside the renderer's frame and those drawn before `hiddenBefore` (a node found
+    // by lastOpaqueCover, whose picture hides everything drawn before it).
+    void visit(Renderer& renderer, const Affine& parentToFrame, const Node* hiddenBefore = nullptr);
+    // The last node in drawing order under this one whose own picture covers the whole frame with
+    // opaque pixels; null when none does.
+    const Node* lastOpaqueCover(const Affine& parentToFrame, Size frame);
+    // True when this node's own picture, drawn with `nodeToFrame`, is opaque over all of `frame`.
+    virtual bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const {
+        (void)nodeToFrame;
+        (void)frame;
+        return false;
+    }
     virtual void draw(Renderer& renderer, const Affine& nodeToFrame) {
         (void)renderer;
         (void)nodeToFrame;
@@ -134,6 +149,15 @@ public:
 
 protected:
     Node() = default;
+    // Something this node draws changed: raises the dirty mark while the node is in the shown scene.
+    void changed() const {
+        if (running_) RedrawMark::raise();
+    }
+    template <class T> void changeTo(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
 
 private:
     friend class Ticker;
@@ -141,6 +165,7 @@ private:
     void insertChild(RefPtr<Node> child, int z);
     void detachChild(size_t index, Cleanup how);
     void updateTickerMembership();
+    void visitOrdered(Renderer& renderer, const Affine& parentToFrame);
     // Advances this node's actions by dt (Ticker only).
     void stepActions(float dt);
 

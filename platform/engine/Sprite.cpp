@@ -213,10 +213,18 @@ bool Sprite::initWithFrame(const std::string& frameName) {
 void Sprite::setFrame(const SpriteFrame& frame) {
     frame_ = frame;
     setContentSize(frame.originalSize);
+    changed();
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& m) {
     drawSpriteFrame(renderer, frame_, contentSize(), m, color(), opacity());
+}
+
+bool Sprite::coversFrameOpaquely(const Affine& m, Size frame) const {
+    // An untrimmed picture, every pixel opaque, drawn at full opacity.
+    const SpriteFrame& f = frame_;
+    return f.texture && f.texture->isOpaque() && opacity() == 255 && !f.rotated && f.offset == Vec2() &&
+           f.source.size == f.originalSize && m.coversFrame(contentSize(), frame);
 }
 
 // ---- NineSliceSprite
@@ -243,6 +251,7 @@ void NineSliceSprite::setCaps(float top, float bottom) {
     const float h = imageSize().height;
     capTop_ = std::clamp(top, 0.0f, h);
     capBottom_ = std::clamp(bottom, 0.0f, h - capTop_);
+    changed();
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const Affine& m) {

@@ -91,6 +91,7 @@ public:
     const SpriteFrame& frame() const { return frame_; }
     bool hasImage() const { return bool(frame_.texture); }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+    bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const override;
 
 protected:
     Sprite();

@@ -70,8 +70,10 @@ bool Stage::start(Application& app, const StageOptions& options) {
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
+    drawnFrames_ = 0;
     gameTime_ = 0;
     lastWall_ = backend_->seconds();
+    RedrawMark::raise(); // a new backend shows nothing yet
     const ContextAttributes attrs = app.contextAttributes();
     log("context: rgba %d%d%d%d depth %d stencil %d", attrs.red, attrs.green, attrs.blue, attrs.alpha,
         attrs.depth, attrs.stencil);
@@ -90,6 +92,7 @@ int Stage::runLoop() {
 
 void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
+    const double began = backend_->seconds();
     if (frameHook_) frameHook_();
     backend_->pollEvents(*this);
     if (endRequested_) return;
@@ -108,8 +111,15 @@ void Stage::frame(float dt, Draw drawing) {
     }
     lastWall_ = now;
     tick(dt);
-    if (drawing == Draw::Present) draw();
+    const bool statsChanged = frameStats_ && stats_.step(now);
+    // Skipped, the dirty mark stays up for the step that draws.
+    if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
+        RedrawMark::lower();
+        draw();
+        ++drawnFrames_;
+    }
     ++frames_;
+    lastFrameSeconds_ = backend_->seconds() - began;
     if (options_.paceFrames) {
         const double spent = backend_->seconds() - now;
         if (spent < interval_) backend_->sleep(interval_ - spent);
@@ -129,6 +139,8 @@ void Stage::draw() {
     backend_->beginFrame({0, 0, 0, 255});
     if (view_) {
         Renderer& r = backend_->renderer();
+        const unsigned callsBefore = r.drawCalls();
+        const double areaBefore = r.coveredArea();
         const Affine root = view_->designToFrameTransform();
         const Size vis = view_->visibleSize();
         if (transition_) {
@@ -139,11 +151,17 @@ void Stage::draw() {
             r.fillRect(vis, root,
                        {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
         } else if (running_) {
-            running_->visit(r, root);
+            running_->visit(r, root, running_->lastOpaqueCover(root, backend_->framePixels()));
         }
         if (overlay_) overlay_->visit(r, root);
         drawBars(r);
-        if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
+        const Size frame = backend_->framePixels();
+        const double area = r.coveredArea() - areaBefore;
+        lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
+        if (frameStats_) {
+            stats_.noteDrawn(r.drawCalls() - callsBefore, area, frame);
+            stats_.draw(r, frame);
+        }
     }
     backend_->present();
 }
@@ -165,6 +183,8 @@ void Stage::drawBars(Renderer& r) {
 
 void Stage::shutdown() {
     if (!started_) return;
+    log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
+        static_cast<unsigned long long>(drawnFrames_));
     if (transition_) finishTransition();
     if (running_) {
         RefPtr<Scene> s = std::move(running_);
@@ -190,6 +210,16 @@ void Stage::shutdown() {
     keyHook_ = nullptr;
 }
 
+void Stage::setView(RefPtr<View> view) {
+    view_ = std::move(view);
+    RedrawMark::raise();
+}
+
+void Stage::setFrameStatsShown(bool on) {
+    if (on != frameStats_) RedrawMark::raise();
+    frameStats_ = on;
+}
+
 void Stage::endAfterError(int status) {
     static bool ending = false;
     if (!ending) {
@@ -211,8 +241,6 @@ void Stage::setOverlay(RefPtr<Node> node) {
     overlay_ = std::move(node);
     if (overlay_) enter(*overlay_);
 }
-
-void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
 
 Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); }
 
@@ -367,6 +395,7 @@ void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }
 void Stage::onForeground() {
+    RedrawMark::raise(); // what the window showed may be gone
     if (app_) app_->enterForeground();
 }
 

@@ -51,7 +51,9 @@ public:
     bool start(Application& app, const StageOptions& options);
     // Runs frames until an end request (or maxFrames); then tears the scene down. Returns 0.
     int runLoop();
-    // One frame: events, scheduler and actions, draw, present. dt < 0 uses the fixed step.
+    // One frame: events, scheduler and actions, then draw and present when something shown changed
+    // (the dirty mark, Redraw.h), a transition runs, or the frame statistics display changed.
+    // dt < 0 uses the fixed step. Callable on its own (tests, a browser's animation frames).
     // Skip leaves out drawing and presenting: a front end that owes several game steps at one
     // display frame draws only the last.
     enum class Draw { Present, Skip };
@@ -86,9 +88,16 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    void setFrameStatsShown(bool on) { frameStats_ = on; }
+    void setFrameStatsShown(bool on);
     bool frameStatsShown() const { return frameStats_; }
+    // Frames run (update steps) since start.
     uint64_t frameCount() const { return frames_; }
+    // Of those, the frames drawn and presented.
+    uint64_t drawnFrameCount() const { return drawnFrames_; }
+    // Wall time of the last frame's hook, events, update and draw (pacing sleep excluded).
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
+    // What the last drawn frame's draws covered, in frame areas (1: the frame once over).
+    double lastDrawnArea() const { return lastDrawnArea_; }
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
@@ -171,6 +180,9 @@ private:
     double gameTime_ = 0;
     double lastWall_ = 0;
     uint64_t frames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    double lastFrameSeconds_ = 0;
+    double lastDrawnArea_ = 0;
     bool animating_ = true;
     bool endRequested_ = false;
     bool frameStats_ = false;

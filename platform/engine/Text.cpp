@@ -78,6 +78,7 @@ void Label::setOptions(const TextOptions& options) {
 
 void Label::rerender() {
     dirty_ = false;
+    changed();
     texture_.reset();
     if (text_.empty() || !Stage::exists()) {
         setContentSize({0, 0});
@@ -363,6 +364,7 @@ void BitmapText::setString(const std::string& text) {
 }
 
 void BitmapText::layout() {
+    changed();
     placed_.clear();
     if (!font_) return;
     struct Line {

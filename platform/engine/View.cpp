@@ -1,6 +1,8 @@
 // Design resolution and coordinate conversion.
 #include "View.h"
 
+#include "Redraw.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,7 @@ void View::setDesignResolution(float width, float height, FitPolicy policy) {
 }
 
 void View::recompute() {
+    RedrawMark::raise();
     if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
     offset_ = {};
     if (policy_ == FitPolicy::ExactFit) {

@@ -26,8 +26,11 @@ class Screenshot : public MediaTest, public ::testing::WithParamInterface<const 
 protected:
     void SetUp() override {
         MediaTest::SetUp();
-        // Each test runs in its own process; the driver is read when the backend opens.
-        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        // Each test runs in its own process; the renderer is chosen when the backend opens.
+        if (std::string(GetParam()) == "opengl")
+            setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
     }
     // Frame pixel of a design point (the frame is 200x100, y down).
     Color4B at(float x, float y) { return stage().backend().readPixel(int(x), int(100 - y)); }
@@ -61,6 +64,8 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     copyFont("font.ttf");
     start();
     SCOPED_TRACE(stage().backend().describe());
+    EXPECT_EQ(stage().backend().describe(),
+              std::string(GetParam()) == "opengl" ? "headless (opengl)" : "headless (software)");
 
     RefPtr<Panel> bg = Panel::create();
     bg->setContentSize({200, 100});
@@ -193,7 +198,7 @@ TEST_P(Screenshot, AProgressBarFillsFromTheLeftClampedToItsWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("offscreen", "dummy"),
+INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("opengl", "software"),
                          [](const auto& tested) {
-                             return std::string(tested.param) == "dummy" ? "Software" : "OpenGL";
+                             return std::string(tested.param) == "software" ? "Software" : "OpenGL";
                          });
