@@ -150,11 +150,17 @@ bool SdlBackend::openWindow(std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = int(options_.frameSize.width), h = int(options_.frameSize.height);
-    // SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where OpenGL is
-    // drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB and
-    // draw no faster, and with frames drawn only on change a GPU saves little.
+    // On the desktop, SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where
+    // OpenGL is drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB
+    // and draw no faster, and with frames drawn only on change a GPU saves little. A browser always
+    // has WebGL, and only it fills the canvas at the device's pixel ratio.
+#ifdef __EMSCRIPTEN__
+    const bool accelerated = true;
+#else
     const char* driverAsked = std::getenv("SDL_RENDER_DRIVER");
-    if (driverAsked && *driverAsked) {
+    const bool accelerated = driverAsked && *driverAsked;
+#endif
+    if (accelerated) {
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, flags | SDL_WINDOW_OPENGL);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
