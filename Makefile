@@ -59,7 +59,7 @@ soak: sanitize-build
 	tests/soak/soak.py $(SAN_BUILD)/vorrel --programs $(SOAK_PROGRAMS) --games $(SOAK_GAMES) --jobs $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench_* $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done; true
+	scripts/run-benchmarks $(BUILD)
 
 # The browser version: libraries from Debian's sources (built once, kept in $(WEB_BUILD)/deps),
 # then our code; the page, script, wasm and packed resources land in $(WEB_BUILD)/.

@@ -36,10 +36,10 @@ void BM_PlanLevel(benchmark::State& state) {
     state.counters["pairs_planned"] = runs ? double(planned) / double(runs) : 0;
 }
 BENCHMARK(BM_PlanLevel)
-    ->Args({0, 4000})
-    ->Args({2, 4000})
-    ->Args({5, 4000})
-    ->Args({10, 4000})
+    ->Args({0, 1500})
+    ->Args({2, 1500})
+    ->Args({5, 1500})
+    ->Args({10, 1500})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ConnectablePairs(benchmark::State& state) {

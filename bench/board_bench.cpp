@@ -1,5 +1,6 @@
 // Costs of the board logic that runs per touch and per frame: the path search over typical pairs,
-// the move test on a fresh, a sparse and a stuck board, and one line compaction.
+// the move test on a fresh, a sparse and a stuck board, and one line compaction. Beside the path
+// search, the peer baseline on the same pairs: the breadth-first test most games of this kind use.
 #include "board/Availability.h"
 #include "board/Dealing.h"
 #include "board/PathSearch.h"
@@ -8,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -64,6 +67,56 @@ BoardMatrix stuckBoard() {
     }
 }
 
+// The textbook connection test: breadth first over (cell, direction, turns taken), at most two
+// turns, through empty cells (the ring included) to the other tile. Allocates nothing.
+bool breadthFirstConnects(const BoardMatrix& m, BoardPos a, BoardPos b) {
+    struct Step {
+        int8_t x, y, dir, turns;
+    };
+    constexpr int kStates = kBoardCols * kBoardRows * 4;
+    static constexpr int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    std::array<Step, kStates * 3> queue; // a (cell, direction) is queued at most once per turn count
+    std::array<int8_t, kStates> fewestTurns;
+    fewestTurns.fill(3);
+    int head = 0, tail = 0;
+    for (int8_t d = 0; d < 4; ++d)
+        queue[static_cast<size_t>(tail++)] = {static_cast<int8_t>(a.col()), static_cast<int8_t>(a.row()), d,
+                                              0};
+    while (head < tail) {
+        const Step s = queue[static_cast<size_t>(head++)];
+        const int x = s.x + dx[s.dir], y = s.y + dy[s.dir];
+        if (x < 0 || y < 0 || x >= kBoardCols || y >= kBoardRows) continue;
+        if (x == b.col() && y == b.row()) return true;
+        if (m.at(x, y) != kNoTuvo) continue;
+        for (int8_t d = 0; d < 4; ++d) {
+            if ((d ^ 1) == s.dir) continue; // never straight back
+            const int8_t turns = static_cast<int8_t>(s.turns + (d != s.dir));
+            int8_t& best = fewestTurns[static_cast<size_t>((x * kBoardRows + y) * 4 + d)];
+            if (turns > 2 || turns >= best) continue;
+            best = turns;
+            queue[static_cast<size_t>(tail++)] = {static_cast<int8_t>(x), static_cast<int8_t>(y), d, turns};
+        }
+    }
+    return false;
+}
+
+// The peer on the pairs runPairs uses; first checked to agree with the game's search on every pair.
+void runPairsBreadthFirst(benchmark::State& state, const BoardMatrix& m) {
+    const std::vector<std::pair<BoardPos, BoardPos>> pairs = sameKindPairs(m);
+    for (const auto& [a, b] : pairs)
+        if (breadthFirstConnects(m, a, b) != findPath(m, a, b, nullptr)) {
+            state.SkipWithError("the breadth-first test and findPath disagree");
+            return;
+        }
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i];
+        benchmark::DoNotOptimize(breadthFirstConnects(m, a, b));
+        i = (i + 1) % pairs.size();
+    }
+    state.SetLabel(std::to_string(pairs.size()) + " same-kind pairs");
+}
+
 void runPairs(benchmark::State& state, const BoardMatrix& m) {
     const std::vector<std::pair<BoardPos, BoardPos>> pairs = sameKindPairs(m);
     size_t i = 0;
@@ -79,6 +132,11 @@ void runPairs(benchmark::State& state, const BoardMatrix& m) {
 void BM_FindPath_FreshBoard(benchmark::State& state) { runPairs(state, dealtBoard(1, 38)); }
 void BM_FindPath_HalfBoard(benchmark::State& state) { runPairs(state, thinnedBoard(2, 56)); }
 void BM_FindPath_SparseBoard(benchmark::State& state) { runPairs(state, thinnedBoard(3, 16)); }
+void BM_BreadthFirst_FreshBoard(benchmark::State& state) { runPairsBreadthFirst(state, dealtBoard(1, 38)); }
+void BM_BreadthFirst_HalfBoard(benchmark::State& state) { runPairsBreadthFirst(state, thinnedBoard(2, 56)); }
+void BM_BreadthFirst_SparseBoard(benchmark::State& state) {
+    runPairsBreadthFirst(state, thinnedBoard(3, 16));
+}
 
 void BM_HasMove_FreshBoard(benchmark::State& state) {
     const BoardMatrix m = dealtBoard(1, 38);
@@ -121,6 +179,9 @@ void BM_Compaction_RowLeft(benchmark::State& state) {
 BENCHMARK(BM_FindPath_FreshBoard);
 BENCHMARK(BM_FindPath_HalfBoard);
 BENCHMARK(BM_FindPath_SparseBoard);
+BENCHMARK(BM_BreadthFirst_FreshBoard);
+BENCHMARK(BM_BreadthFirst_HalfBoard);
+BENCHMARK(BM_BreadthFirst_SparseBoard);
 BENCHMARK(BM_HasMove_FreshBoard);
 BENCHMARK(BM_HasMove_SparseBoard);
 BENCHMARK(BM_HasMove_StuckFullBoard);

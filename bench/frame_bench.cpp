@@ -1,5 +1,6 @@
 // One frame of steady play (clock running, nothing touched), headless: time and heap allocations,
-// for the whole frame and for the screen's own per-frame step.
+// for the whole frame and for the screen's own per-frame step; and a frame of play that is drawn,
+// with the area its draws cover. Its own main closes the game before the process's statics go.
 #include "app/AppShell.h"
 #include "screen/MainGameScreen.h"
 
@@ -35,16 +36,19 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The real app, past the splash, Classic picked and the level's clock running. Built once per
-// process: the game's singletons live for the process.
+// The real app and its driver, built once per process (the game's singletons live for the process)
+// and closed by main() while the logger and the other statics still exist.
+std::unique_ptr<AppShell> app;
+std::unique_ptr<driver::Driver> d;
+bool ready = false;
+
+// Past the splash, Classic picked and the level's clock running.
 driver::Driver* playingGame() {
-    static AppShell app;
-    static std::unique_ptr<driver::Driver> d;
-    static bool ready = false;
     if (d) return ready ? d.get() : nullptr;
     driver::DriverOptions o;
     o.audio = engine::AudioKind::Silent;
-    d = std::make_unique<driver::Driver>(app, o);
+    app = std::make_unique<AppShell>();
+    d = std::make_unique<driver::Driver>(*app, o);
     if (!d->started()) return nullptr;
     d->step(60 * 5);
     MainGameScreen* s = MainGameScreen::s_Instance;
@@ -74,6 +78,16 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     measure(state, [] { engine::Stage::get().frame(); });
 }
 
+// A frame of play that is drawn (as when a tile is taken): time, and the area its draws cover in
+// window areas.
+void BM_DrawnPlayFrame(benchmark::State& state) {
+    measure(state, [] {
+        engine::RedrawMark::raise();
+        engine::Stage::get().frame();
+    });
+    state.counters["drawn_area"] = engine::Stage::get().lastDrawnArea();
+}
+
 void BM_ScreenStep(benchmark::State& state) {
     measure(state, [] {
         MainGameScreen* s = MainGameScreen::s_Instance;
@@ -85,4 +99,15 @@ void BM_ScreenStep(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SteadyPlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawnPlayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenStep)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    d.reset(); // shuts the stage down
+    app.reset();
+    return 0;
+}

@@ -72,7 +72,10 @@ void BM_Frame(benchmark::State& state) {
     static Fixture files;
     const bool software = state.range(0) == 1;
     const int transform = int(state.range(1)); // 0 upright, 1 turned, 2 sheared
-    setenv("SDL_VIDEODRIVER", software ? "dummy" : "offscreen", 1);
+    if (software)
+        unsetenv("SDL_RENDER_DRIVER");
+    else
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
     BenchApp app;
     StageOptions o;
     o.backend.kind = BackendKind::Headless;
@@ -87,7 +90,7 @@ void BM_Frame(benchmark::State& state) {
     RefPtr<Sprite> bg = Sprite::createFromFile("bg.tga");
     bg->setAnchor({0, 0});
     scene->addChild(bg);
-    SpriteFrameCache::shared().addSheet("atlas.plist");
+    Stage::get().spriteFrames().addSheet("atlas.plist");
     for (int i = 0; i < 340; ++i) {
         // A sheared sprite: a turned child inside a stretched parent.
         RefPtr<Node> holder = Node::create();
@@ -103,6 +106,7 @@ void BM_Frame(benchmark::State& state) {
     // all the drawing (reading every frame would mostly measure the read-back stall).
     unsigned n = 0;
     for (auto _ : state) {
+        RedrawMark::raise(); // a frame that draws, although nothing moved
         Stage::get().frame();
         if (++n % 30 == 0) benchmark::DoNotOptimize(Stage::get().backend().readPixel(0, 0));
     }

@@ -155,6 +155,12 @@ const std::vector<Option>& options() {
              c.verbose = true;
              return std::string();
          }},
+        {"frame-stats", nullptr,
+         "show frames drawn a second, draw calls and drawn area (per cent of the frame)",
+         [](CommandLine& c, const std::string&) {
+             c.frameStats = true;
+             return std::string();
+         }},
         {"help", nullptr, "show this help and exit",
          [](CommandLine& c, const std::string&) {
              c.help = true;

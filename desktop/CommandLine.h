@@ -28,6 +28,7 @@ struct CommandLine {
     std::string analyticsLog;
     bool noAds = false;
     bool verbose = false;
+    bool frameStats = false;
     bool help = false;
     bool version = false;
 };

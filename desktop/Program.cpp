@@ -7,12 +7,14 @@
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
+#include "services/Native.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
+#include <host/DesktopHost.h>
 
 #include <atomic>
 #include <csignal>
@@ -140,6 +142,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     // The file is the record: a session of hours keeps no events in memory.
     host::AnalyticsSink::get().setKeptInMemory(false);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
+    // The desktop stands in for the phone's host activity.
+    host::install(host::makeDesktopHost(Native::AppActivityClassName));
 
     engine::StageOptions stageOptions;
     stageOptions.backend.kind =
@@ -180,6 +184,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     }
 
     noticeWhenNothingIsSaved(stage);
+    // After the launch, which sets the display's default.
+    stage.setFrameStatsShown(options.frameStats);
 
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     if (options.autoplay) {

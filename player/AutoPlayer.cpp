@@ -36,9 +36,11 @@ std::string summaryJson(const GameSummary& s) {
     const std::string reason = s.reason.empty() ? "" : ",\"reason\":\"" + s.reason + "\"";
     return engine::format(
         "{\"result\":\"%s\"%s,\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
-        "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f}",
+        "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f,\"drawn_frames\":%llu,"
+        "\"slowest_frame_ms\":%.1f}",
         s.result.c_str(), reason.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore,
-        s.reshufflesLeft, static_cast<unsigned long long>(s.frames), s.gameSeconds);
+        s.reshufflesLeft, static_cast<unsigned long long>(s.frames), s.gameSeconds,
+        static_cast<unsigned long long>(s.drawnFrames), s.slowestFrameMs);
 }
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {
@@ -59,6 +61,8 @@ void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds
 
 void AutoPlayer::onFrame() {
     if (gamesEnded_ >= options_.games) return;
+    // The frame before this one, now that it is over.
+    if (gameRunning_) slowestFrame_ = std::max(slowestFrame_, stage().lastFrameSeconds());
     // Nobody plays a minimised window, nor taps through a fade.
     if (!stage().isAnimating() || stage().inTransition() || stage().touchActive()) return;
     // The slack keeps a wait of n frames from turning into n + 1 through rounding.
@@ -78,7 +82,9 @@ void AutoPlayer::startGame() {
     gameRunning_ = true;
     levelsCleared_ = 0;
     gameStartFrame_ = stage().frameCount();
+    gameStartDrawn_ = stage().drawnFrameCount();
     gameStartTime_ = stage().gameTime();
+    slowestFrame_ = 0;
 }
 
 void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reason) {
@@ -92,6 +98,8 @@ void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reas
     summary.reshufflesLeft = std::max(0, s.moveReset);
     summary.frames = stage().frameCount() - gameStartFrame_;
     summary.gameSeconds = stage().gameTime() - gameStartTime_;
+    summary.drawnFrames = stage().drawnFrameCount() - gameStartDrawn_;
+    summary.slowestFrameMs = slowestFrame_ * 1000;
     std::fprintf(options_.out, "%s\n", summaryJson(summary).c_str());
     std::fflush(options_.out);
     gameRunning_ = false;
@@ -187,22 +195,38 @@ void AutoPlayer::act(MainGameScreen& s) {
 }
 
 // The player thinks a level through once (and again whenever the board is not what it expected,
-// as after a reshuffle), then follows its plan tap by tap.
-const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s) {
-    const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
-    if (!onPlan) {
+// as after a reshuffle), a slice of boards a frame so no frame waits for it, then follows its plan
+// tap by tap. `thinking`: the plan is not ready yet.
+const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking) {
+    thinking = false;
+    if (!search_) {
+        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
+        if (onPlan) return &plan_[planStep_];
         if (s.boardMatrix == plannedFor_) return nullptr; // thought about already: nothing to plan
         plannedFor_ = s.boardMatrix;
-        plan_ = planMoves(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
-        planStep_ = 0;
-        engine::log("autoplay: planned %zu pairs on level %i", plan_.size(), s.level + 1);
+        search_ = std::make_unique<PlanSearch>(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
+        thinkingSeconds_ = 0;
     }
-    return planStep_ < plan_.size() ? &plan_[planStep_] : nullptr;
+    const double began = stage().backend().seconds();
+    const bool done = search_->advance(kBoardsPerFrame);
+    thinkingSeconds_ += stage().backend().seconds() - began;
+    if (!done) {
+        thinking = true;
+        return nullptr;
+    }
+    plan_ = search_->plan();
+    planStep_ = 0;
+    search_.reset();
+    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level + 1,
+                thinkingSeconds_ * 1000);
+    return nextPlannedMove(s, thinking);
 }
 
 bool AutoPlayer::playMove(MainGameScreen& s) {
     if (s.listTuvo.empty()) return false;
-    const PlannedMove* planned = nextPlannedMove(s);
+    bool thinking = false;
+    const PlannedMove* planned = nextPlannedMove(s, thinking);
+    if (thinking) return false; // no tap this frame
     if (s.firstChoose) {
         BoardPos a = s.firstChoose->getPosInBoard();
         const bool asPlanned = planned && planned->move.a == a;
@@ -214,7 +238,8 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
         if (partner) {
             BoardPos b = *partner;
             // The game's own judgement decides; the plan only proposes.
-            if (s.boardMatrix[a] == s.boardMatrix[b] && s.isChooseCorrect(a, b, false)) {
+            if (s.boardMatrix[a] == s.boardMatrix[b] &&
+                s.isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
                             s.curScore + 20);
                 input_->tapCell(s, b);

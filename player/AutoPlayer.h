@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MoveChooser.h"
+#include "PlanSearch.h"
 #include "PlayerInput.h"
 
 #include "data/GameMode.h"
@@ -33,6 +34,8 @@ struct GameSummary {
     int reshufflesLeft = 0;
     uint64_t frames = 0;
     double gameSeconds = 0;
+    uint64_t drawnFrames = 0;  // of `frames`, those drawn (the others showed nothing new)
+    double slowestFrameMs = 0; // the longest frame (the player's own thinking included), wall time
 };
 
 std::string summaryJson(const GameSummary& s);
@@ -62,7 +65,7 @@ public:
 private:
     void act(MainGameScreen& screen);
     bool playMove(MainGameScreen& screen);
-    const PlannedMove* nextPlannedMove(MainGameScreen& screen);
+    const PlannedMove* nextPlannedMove(MainGameScreen& screen, bool& thinking);
     void startGame();
     void endGame(MainGameScreen& screen, const char* result, std::string reason = {});
     bool looked(const void* what);
@@ -80,15 +83,21 @@ private:
     bool screenCounted_ = false;      // the win or end of the current screen has been counted
     int levelsCleared_ = 0;
     uint64_t gameStartFrame_ = 0;
+    uint64_t gameStartDrawn_ = 0;
+    double slowestFrame_ = 0; // seconds, this game
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;
     bool failed_ = false;
     std::vector<PlannedMove> plan_;
     size_t planStep_ = 0;
-    BoardMatrix plannedFor_; // the board the plan was made for
-    int misses_ = 0;         // selections let go of in a row
+    BoardMatrix plannedFor_;             // the board the plan was made for
+    std::unique_ptr<PlanSearch> search_; // the plan being thought out, if any
+    double thinkingSeconds_ = 0;         // spent on it so far
+    int misses_ = 0;                     // selections let go of in a row
     // Boards searched per plan: enough to see a level through, little enough to think quickly.
     static constexpr int kPlanBudget = 1500;
+    // Boards looked at per frame while thinking: about a millisecond.
+    static constexpr int kBoardsPerFrame = 100;
 };
 
 } // namespace player

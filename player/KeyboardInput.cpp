@@ -6,6 +6,7 @@
 #include "screen/MainGameScreen.h"
 
 #include <engine/Stage.h>
+#include <engine/Taps.h>
 
 #include <algorithm>
 #include <vector>
@@ -16,11 +17,7 @@ namespace {
 
 using engine::KeyCode;
 
-void strike(KeyCode key) {
-    engine::Stage& stage = engine::Stage::get();
-    stage.onKeyPressed(key, engine::KeyRepeat::First);
-    stage.onKeyReleased(key);
-}
+void strike(KeyCode key) { engine::strikeKey(engine::Stage::get(), key); }
 
 void repeat(std::vector<KeyCode>& keys, KeyCode key, int times) {
     for (int i = 0; i < times; ++i)

@@ -1,37 +1,31 @@
 // The player's mouse: a touch that begins and ends at the centre of what it presses.
 #include "PlayerInput.h"
 
+#include "screen/CellTap.h"
 #include "screen/MainGameScreen.h"
 
 #include <engine/Stage.h>
+#include <engine/Taps.h>
 #include <engine/Widgets.h>
 
 namespace player {
 
 namespace {
 
-void tapAt(engine::Vec2 point) {
-    engine::Stage& stage = engine::Stage::get();
-    stage.dispatchTouch(engine::TouchPhase::Began, point);
-    stage.dispatchTouch(engine::TouchPhase::Ended, point);
-}
+engine::Stage& stage() { return engine::Stage::get(); }
 
 class MouseInput : public PlayerInput {
 public:
     bool pressButton(MainGameScreen& screen, engine::Node* node) override {
         (void)screen;
-        if (!node || !node->isShownInTree()) return false;
+        // A person does not press a button that is greyed out.
         if (auto* button = dynamic_cast<engine::Button*>(node); button && !button->isEnabled()) return false;
-        const engine::Size size = node->contentSize();
-        tapAt(node->toWorldSpace({size.width / 2, size.height / 2}));
-        return true;
+        return engine::tapNode(stage(), node);
     }
-    void tapCell(MainGameScreen& screen, logic::BoardPos cell) override {
-        tapAt(screen.rootNode->nodeToWorld().apply(screen.convertPosInBoardToWord(cell)));
-    }
+    void tapCell(MainGameScreen& screen, logic::BoardPos cell) override { ::tapCell(stage(), screen, cell); }
     // A click on the ad away from its "Visit" box.
-    void closeAd(engine::Node& ad) override { tapAt(ad.toWorldSpace({20, 20})); }
-    void pressBack() override { engine::Stage::get().dispatchKeyReleased(engine::KeyCode::Back); }
+    void closeAd(engine::Node& ad) override { engine::tap(stage(), ad.toWorldSpace({20, 20})); }
+    void pressBack() override { stage().dispatchKeyReleased(engine::KeyCode::Back); }
 };
 
 } // namespace

@@ -140,7 +140,7 @@ public:
 
     void sheet() {
         std::string error;
-        if (!engine::SpriteFrameCache::shared().addSheet(Tuvo::kSheet, error)) {
+        if (!engine::Stage::get().spriteFrames().addSheet(Tuvo::kSheet, error)) {
             fail(Tuvo::kSheet, error);
             return;
         }
@@ -148,14 +148,14 @@ public:
         for (int kind = 1; kind <= maxKindCount(); ++kind)
             frames.push_back(Tuvo::faceFrameName(static_cast<TypeOfTuvo>(kind)));
         for (const std::string& frame : frames)
-            if (!engine::SpriteFrameCache::shared().frame(frame))
+            if (!engine::Stage::get().spriteFrames().frame(frame))
                 fail(Tuvo::kSheet, "frame \"" + frame + "\" is missing");
     }
 
     void images() {
         for (const char* image : kImages) {
             std::string error;
-            if (!engine::TextureCache::shared().get(image, error)) fail(image, error);
+            if (!engine::Stage::get().textures().get(image, error)) fail(image, error);
         }
     }
 

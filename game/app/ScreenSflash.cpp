@@ -18,7 +18,7 @@ engine::RefPtr<engine::Sprite> spriteOrEmpty(const char* file) {
 
 engine::RefPtr<engine::Scene> ScreenSflash::scene() {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<ScreenSflash> layer(new ScreenSflash());
+    engine::RefPtr<ScreenSflash> layer = engine::adopt(new ScreenSflash());
     scene->addChild(layer);
     return scene; // `layer` drops the creator's reference here; the scene keeps the splash
 }

@@ -15,9 +15,8 @@ MainGameScreen::~MainGameScreen() { listTuvo.clear(); }
 
 MainGameScreen* MainGameScreen::getInstance() {
     if (!s_Instance) {
+        // s_Instance keeps the creation reference; destroy() drops it.
         s_Instance = new MainGameScreen();
-        // The creation reference; destroy() drops it.
-        s_Instance->ref();
         s_Instance->init();
     }
     return s_Instance;

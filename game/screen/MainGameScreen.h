@@ -19,6 +19,11 @@ class KeyboardFocus;
 
 class MainGameScreen : public engine::Layer {
 public:
+    // The screen's layout; the popups and overlays it names live in it.
+    static constexpr const char* kMainLayout = "MainLayer.csb";
+    // Whether a path search that finds a connection also draws its line.
+    enum class LineDrawing { Draw, Skip };
+
     static MainGameScreen* s_Instance;
     static MainGameScreen* getInstance();
     static engine::RefPtr<engine::Scene> scene();
@@ -49,14 +54,14 @@ public:
     Tuvo* getTuvoByType(TypeOfTuvo k);
 
     // ---- path search and connection line (board/)
-    bool isChooseCorrect(BoardPos& a, BoardPos& b, bool draw);
+    bool isChooseCorrect(BoardPos& a, BoardPos& b, LineDrawing draw);
     bool checkLineRow(int u, int v, int y);
     bool checkLineCol(int u, int v, int x);
     int getMaxInt(int p, int q);
     int getMinInt(int p, int q);
-    void createLineConect(BoardPos& p1, BoardPos& p2, bool draw);
-    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, bool draw);
-    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4, bool draw);
+    void createLineConect(BoardPos& p1, BoardPos& p2, LineDrawing draw);
+    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, LineDrawing draw);
+    void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4, LineDrawing draw);
 
     // ---- removal, availability, reshuffle (board/)
     void updateStaticBoard(BoardPos& a, BoardPos& b);
@@ -131,8 +136,9 @@ public:
     float layoutOffsetX = 0;
     engine::Node* rootNode = nullptr;
     engine::TouchListener* touchListener = nullptr;
-    Tuvo* firstChoose = nullptr;
-    Tuvo* secondChoose = nullptr;
+    // The selected tiles; they read null once their tile is gone (a new board, a reshuffle).
+    engine::WeakPtr<Tuvo> firstChoose;
+    engine::WeakPtr<Tuvo> secondChoose;
     engine::ProgressBar* timerBar = nullptr;
     std::vector<engine::RefPtr<Tuvo>> listTuvo;
     BoardMatrix boardMatrix;
@@ -171,6 +177,8 @@ protected:
 
 private:
     using Handler = void (MainGameScreen::*)(engine::Node* sender, engine::TouchPhase phase);
+    // Whether a bound button grows while it is held down.
+    enum class PressedZoom { Off, On };
 
     // The three switches of a running game, as they stood when the exit popup opened.
     struct RunningSwitches {
@@ -183,13 +191,29 @@ private:
     engine::Node* layoutNode(const std::string& path) const;
     template <class T> T* layoutWidget(const std::string& path) const;
     // `layoutFile` names the layout `root` came from, for the message when the button is missing.
-    engine::Button* bindButton(engine::Node* root, const std::string& path, Handler handler, bool zoom,
-                               const char* layoutFile = "MainLayer.csb");
+    engine::Button* bindButton(engine::Node* root, const std::string& path, Handler handler, PressedZoom zoom,
+                               const char* layoutFile = kMainLayout);
     // The handler convention: a click when the touch begins, true when it ends on the button.
     static bool buttonActs(engine::TouchPhase phase);
     // Shows or hides an overlay together with its background of the level's parity.
     void setOverlayShown(engine::Node* overlay, bool shown);
     void setSoundTogglesShown(bool soundOn);
+
+    // The set-up's steps, in the order init() runs them.
+    void startMusicAndAds();
+    void fitToWindow();
+    void installTouchListener();
+    void readGameState();
+    void loadMainLayout();
+    void loadFirstTimePopup();
+    void lookUpOverlaysAndPopups();
+    void addDialogBackgroundsAndTitles();
+    void showTimerAndLevel();
+    void bindMenuButtons();
+    void showMovesAndScore();
+    void setUpHighScorePopup();
+    void showFirstTimeModeChoice();
+    void dealAndShowReady();
 
     // Loop phases and the end of a level.
     int handedOnScore() const;
@@ -212,5 +236,5 @@ private:
 };
 
 template <class T> T* MainGameScreen::layoutWidget(const std::string& path) const {
-    return engine::require<T>(rootNode, path, "MainLayer.csb");
+    return engine::require<T>(rootNode, path, kMainLayout);
 }

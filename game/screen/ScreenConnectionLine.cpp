@@ -40,19 +40,20 @@ void addSegment(MainGameScreen& screen, BoardPos p, BoardPos q) {
 
 } // namespace
 
-void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, bool draw) {
-    if (!draw) return;
+void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, LineDrawing draw) {
+    if (draw == LineDrawing::Skip) return;
     addSegment(*this, p1, p2);
 }
 
-void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, bool draw) {
-    if (!draw) return;
+void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, LineDrawing draw) {
+    if (draw == LineDrawing::Skip) return;
     addSegment(*this, p1, p2);
     addSegment(*this, p2, p3);
 }
 
-void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4, bool draw) {
-    if (!draw) return;
+void MainGameScreen::createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4,
+                                      LineDrawing draw) {
+    if (draw == LineDrawing::Skip) return;
     addSegment(*this, p1, p2);
     addSegment(*this, p2, p3);
     addSegment(*this, p3, p4);

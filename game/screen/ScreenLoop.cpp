@@ -42,9 +42,9 @@ int MainGameScreen::handedOnScore() const {
 }
 
 void MainGameScreen::fillAndShowLosePopup() {
-    engine::require<engine::BitmapText>(losePopup, "Board/Scores", "MainLayer.csb")
+    engine::require<engine::BitmapText>(losePopup, "Board/Scores", kMainLayout)
         ->setString(engine::format("%i", curScore));
-    engine::require<engine::BitmapText>(losePopup, "Board/BestScore", "MainLayer.csb")
+    engine::require<engine::BitmapText>(losePopup, "Board/BestScore", kMainLayout)
         ->setString(engine::format("%i", bestScore));
     losePopup->setVisible(true);
 }
@@ -68,9 +68,9 @@ void MainGameScreen::winLevel() {
     DataGlobal::getInstance()->setCurScore(handedOnScore());
     if (level < levelCount - 1) {
         const int bonus = static_cast<int>(timeTotal - timeLeft);
-        engine::require<engine::BitmapText>(winPopup, "Board/Scores", "MainLayer.csb")
+        engine::require<engine::BitmapText>(winPopup, "Board/Scores", kMainLayout)
             ->setString(engine::format("%i", curScore));
-        engine::require<engine::BitmapText>(winPopup, "Board/Bonus", "MainLayer.csb")
+        engine::require<engine::BitmapText>(winPopup, "Board/Bonus", kMainLayout)
             ->setString(engine::format("%i", bonus));
         winPopup->setVisible(true);
         level = level + 1;
@@ -124,9 +124,10 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
     complete->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
     engine::require<engine::BitmapText>(complete, "Board/BestScore", file)
         ->setString(engine::format("%i", bestScore));
-    bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, true, file);
+    bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, PressedZoom::On, file);
     bindButton(complete, std::string("Board/") + otherMode,
-               classic ? &MainGameScreen::touchExtend : &MainGameScreen::touchClassic, false, file);
+               classic ? &MainGameScreen::touchExtend : &MainGameScreen::touchClassic, PressedZoom::Off,
+               file);
 }
 
 void MainGameScreen::touchNext(engine::Node* sender, engine::TouchPhase phase) {

@@ -42,10 +42,10 @@ void MainGameScreen::showReady() {
     engine::Node* ready = layoutNode("ReadyLayer");
     setOverlayShown(ready, true);
     touchListener->setEnabled(false);
-    bindButton(ready, "Resume", &MainGameScreen::touchReady, true);
-    engine::require<engine::TextWidget>(ready, "Levels", "MainLayer.csb")
+    bindButton(ready, "Resume", &MainGameScreen::touchReady, PressedZoom::On);
+    engine::require<engine::TextWidget>(ready, "Levels", kMainLayout)
         ->setString(engine::format("%i", level + 1));
-    engine::require<engine::TextWidget>(ready, "Mode", "MainLayer.csb")
+    engine::require<engine::TextWidget>(ready, "Mode", kMainLayout)
         ->setString(gameMode == Classic ? "CLASSIC" : "EXTEND");
     unscheduleUpdate();
 }

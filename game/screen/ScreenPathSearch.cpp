@@ -2,7 +2,7 @@
 #include "board/PathSearch.h"
 #include "screen/MainGameScreen.h"
 
-bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, bool draw) {
+bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, LineDrawing draw) {
     Path path;
     if (!logic::findPath(boardMatrix, a, b, &path)) return false;
     switch (path.count) {

@@ -27,9 +27,9 @@ void MainGameScreen::touchTop(engine::Node* sender, engine::TouchPhase phase) {
     highScorePopup->setVisible(true);
     touchListener->setEnabled(false);
     DataGlobal* data = DataGlobal::getInstance();
-    engine::require<engine::BitmapText>(highScorePopup, "Board/Classic", "MainLayer.csb")
+    engine::require<engine::BitmapText>(highScorePopup, "Board/Classic", kMainLayout)
         ->setString(engine::format("%i", data->getBestScore()));
-    engine::require<engine::BitmapText>(highScorePopup, "Board/Extend", "MainLayer.csb")
+    engine::require<engine::BitmapText>(highScorePopup, "Board/Extend", kMainLayout)
         ->setString(engine::format("%i", data->getBestScoreExtend()));
 }
 
@@ -44,7 +44,7 @@ void MainGameScreen::touchOkHigh(engine::Node* sender, engine::TouchPhase phase)
 
 MainGameScreen::RunningSwitches MainGameScreen::runningSwitches() const {
     return {isUpdateScheduled(), touchListener->isEnabled(),
-            engine::require<engine::Button>(rootNode, "New", "MainLayer.csb")->isEnabled()};
+            engine::require<engine::Button>(rootNode, "New", kMainLayout)->isEnabled()};
 }
 
 void MainGameScreen::touchExit(engine::Node* sender, engine::TouchPhase phase) {

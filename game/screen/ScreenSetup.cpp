@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kMainLayout = "MainLayer.csb";
 constexpr const char* kFirstTimeLayout = "NewGamePopupFirstTime.csb";
 constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
 constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
@@ -38,17 +37,46 @@ engine::RefPtr<engine::Label> dialogLabel(const char* text, float size, engine::
 
 } // namespace
 
+// The set-up, step by step in the order the screen is built.
 bool MainGameScreen::init() {
     if (!engine::Layer::init()) return false;
     setKeyboardEnabled(true);
-    SoundManager::shareInstance()->playSoundBackground("bgmusic.mp3", true);
+    startMusicAndAds();
+    fitToWindow();
+    installTouchListener();
+    readGameState();
+    loadMainLayout();
+    loadFirstTimePopup();
+    lookUpOverlaysAndPopups();
+    addDialogBackgroundsAndTitles();
+    showTimerAndLevel();
+    bindMenuButtons();
+    showMovesAndScore();
+    setUpHighScorePopup();
     DataGlobal* data = DataGlobal::getInstance();
-    if (data->getCountNew() > 2) Native::showFullAdsmob();
-    Native::showBannerAd();
+    data->setCountNew(data->getCountNew() + 1);
+    keyboardFocus_ = std::make_unique<KeyboardFocus>(*this);
 
+    if (data->getIsFistTime()) {
+        showFirstTimeModeChoice();
+        return true;
+    }
+    dealAndShowReady();
+    return true;
+}
+
+void MainGameScreen::startMusicAndAds() {
+    SoundManager::shareInstance()->playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
+    if (DataGlobal::getInstance()->getCountNew() > 2) Native::showFullAdsmob();
+    Native::showBannerAd();
+}
+
+void MainGameScreen::fitToWindow() {
     winSize = engine::Stage::get().visibleSize();
     if (winSize.width / winSize.height >= kWideRatio) layoutOffsetX = winSize.width / 2 - kLayoutCentreX;
+}
 
+void MainGameScreen::installTouchListener() {
     ownedTouchListener_ = engine::TouchListener::create();
     ownedTouchListener_->setSwallowTouches(true);
     ownedTouchListener_->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
@@ -57,7 +85,10 @@ bool MainGameScreen::init() {
     ownedTouchListener_->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
     setTouchListener(ownedTouchListener_);
     touchListener = ownedTouchListener_.get();
+}
 
+void MainGameScreen::readGameState() {
+    DataGlobal* data = DataGlobal::getInstance();
     gameMode = data->getModeGame();
     const ModeRules rules = rulesOf(gameMode);
     level = data->getLevel();
@@ -70,23 +101,29 @@ bool MainGameScreen::init() {
     levelCount = rules.levelCount;
     timeLeft = timeTotal;
     curScore = data->getCurScore();
+}
 
+void MainGameScreen::loadMainLayout() {
     engine::RefPtr<engine::Node> root = engine::loadLayoutOrDie(kMainLayout);
     rootNode = root.get();
     addChild(root);
     rootNode->setPositionX(layoutOffsetX);
     layoutNode(engine::format("BG%i", level % 2))->setVisible(true);
+}
 
+void MainGameScreen::loadFirstTimePopup() {
     engine::RefPtr<engine::Node> firstTime = engine::loadLayoutOrDie(kFirstTimeLayout);
     firstTimePopup = firstTime.get();
     rootNode->addChild(firstTime, kFirstTimePopupZ);
     firstTimePopup->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
     firstTimePopup->setVisible(false);
-    classicFirstButton =
-        bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst, true, kFirstTimeLayout);
-    extendFirstButton =
-        bindButton(firstTimePopup, "Extend", &MainGameScreen::touchExtendFirst, true, kFirstTimeLayout);
+    classicFirstButton = bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst,
+                                    PressedZoom::On, kFirstTimeLayout);
+    extendFirstButton = bindButton(firstTimePopup, "Extend", &MainGameScreen::touchExtendFirst,
+                                   PressedZoom::On, kFirstTimeLayout);
+}
 
+void MainGameScreen::lookUpOverlaysAndPopups() {
     readyLayer = layoutNode("ReadyLayer");
     pauseLayer = layoutNode("PauseLayer");
     exitPopup = layoutNode("ExitPopup");
@@ -98,7 +135,9 @@ bool MainGameScreen::init() {
     readyResumeButton = engine::require<engine::Button>(readyLayer, "Resume", kMainLayout);
     nextWinButton = engine::require<engine::Button>(winPopup, "Board/Next", kMainLayout);
     replayLoseButton = engine::require<engine::Button>(losePopup, "Board/Replay", kMainLayout);
+}
 
+void MainGameScreen::addDialogBackgroundsAndTitles() {
     for (engine::Node* popup : {firstTimePopup, exitPopup, newGamePopup, losePopup, winPopup})
         addBackgroudBlack(popup);
 
@@ -109,54 +148,60 @@ bool MainGameScreen::init() {
     engine::RefPtr<engine::Label> loseTitle = dialogLabel("YOU LOSE", 64, kLoseTitleColor);
     loseTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 155);
     losePopup->addChild(loseTitle);
+}
 
+void MainGameScreen::showTimerAndLevel() {
     timerBar = layoutWidget<engine::ProgressBar>("Timer");
     timerBar->setPercent(100);
     layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level + 1, levelCount));
+}
 
-    bindButton(rootNode, "PopupsLayer/Win/Board/Next", &MainGameScreen::touchNext, false);
-    bindButton(rootNode, "PopupsLayer/Lose/Board/Replay", &MainGameScreen::touchReplayLose, false);
-    bindButton(rootNode, "Exit", &MainGameScreen::touchExit, true)->setVisible(true);
-    bindButton(rootNode, "New", &MainGameScreen::touchNew, true);
-    bindButton(rootNode, "Rate", &MainGameScreen::touchRate, true);
-    bindButton(rootNode, "Top", &MainGameScreen::touchTop, true);
-    bindButton(rootNode, "SoundOn", &MainGameScreen::touchSoundOn, true);
-    bindButton(rootNode, "SoundOff", &MainGameScreen::touchSoundOff, true);
+void MainGameScreen::bindMenuButtons() {
+    bindButton(rootNode, "PopupsLayer/Win/Board/Next", &MainGameScreen::touchNext, PressedZoom::Off);
+    bindButton(rootNode, "PopupsLayer/Lose/Board/Replay", &MainGameScreen::touchReplayLose, PressedZoom::Off);
+    bindButton(rootNode, "Exit", &MainGameScreen::touchExit, PressedZoom::On)->setVisible(true);
+    bindButton(rootNode, "New", &MainGameScreen::touchNew, PressedZoom::On);
+    bindButton(rootNode, "Rate", &MainGameScreen::touchRate, PressedZoom::On);
+    bindButton(rootNode, "Top", &MainGameScreen::touchTop, PressedZoom::On);
+    bindButton(rootNode, "SoundOn", &MainGameScreen::touchSoundOn, PressedZoom::On);
+    bindButton(rootNode, "SoundOff", &MainGameScreen::touchSoundOff, PressedZoom::On);
     setSoundTogglesShown(SoundManager::isSoundOn());
 
-    bindButton(rootNode, "Pause", &MainGameScreen::touchPause, true);
-    bindButton(rootNode, "PauseLayer/Resume", &MainGameScreen::touchResume, true);
-    bindButton(rootNode, "NewGame/Classic", &MainGameScreen::touchClassic, true);
-    bindButton(rootNode, "NewGame/Extend", &MainGameScreen::touchExtend, true);
-    bindButton(rootNode, "ExitPopup/Cancel", &MainGameScreen::touchCancel, true);
-    bindButton(rootNode, "ExitPopup/OK", &MainGameScreen::touchOk, true);
-    bindButton(rootNode, "NewGame/Cancel", &MainGameScreen::touchCancelNew, true);
+    bindButton(rootNode, "Pause", &MainGameScreen::touchPause, PressedZoom::On);
+    bindButton(rootNode, "PauseLayer/Resume", &MainGameScreen::touchResume, PressedZoom::On);
+    bindButton(rootNode, "NewGame/Classic", &MainGameScreen::touchClassic, PressedZoom::On);
+    bindButton(rootNode, "NewGame/Extend", &MainGameScreen::touchExtend, PressedZoom::On);
+    bindButton(rootNode, "ExitPopup/Cancel", &MainGameScreen::touchCancel, PressedZoom::On);
+    bindButton(rootNode, "ExitPopup/OK", &MainGameScreen::touchOk, PressedZoom::On);
+    bindButton(rootNode, "NewGame/Cancel", &MainGameScreen::touchCancelNew, PressedZoom::On);
+}
 
+void MainGameScreen::showMovesAndScore() {
     layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset));
     layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
+}
 
+void MainGameScreen::setUpHighScorePopup() {
     highScorePopup = layoutNode("HighScore");
     addBackgroudBlack(highScorePopup);
-    bindButton(rootNode, "HighScore/Board/OK", &MainGameScreen::touchOkHigh, true);
+    bindButton(rootNode, "HighScore/Board/OK", &MainGameScreen::touchOkHigh, PressedZoom::On);
+}
 
-    data->setCountNew(data->getCountNew() + 1);
-    keyboardFocus_ = std::make_unique<KeyboardFocus>(*this);
+// The first screen of the process: the mode choice instead of a board.
+void MainGameScreen::showFirstTimeModeChoice() {
+    DataGlobal::getInstance()->setIsFistTime(false);
+    // Leaving this screen stores bestScore; the stored value must come back unchanged.
+    bestScore = storedBestScore(gameMode);
+    enableAllButton(false);
+    touchListener->setEnabled(false);
+    firstTimePopup->setVisible(true);
+}
 
-    if (data->getIsFistTime()) {
-        data->setIsFistTime(false);
-        // Leaving this screen stores bestScore; the stored value must come back unchanged.
-        bestScore = storedBestScore(gameMode);
-        enableAllButton(false);
-        touchListener->setEnabled(false);
-        firstTimePopup->setVisible(true);
-        return true;
-    }
-
+void MainGameScreen::dealAndShowReady() {
     bestScore = storedBestScore(gameMode);
     creatBoardTuvo(kindCountFor(gameMode, level));
     if (!isAvailable()) resetBoard();
     isBoardCreated = true;
     scheduleUpdate();
     showReady();
-    return true;
 }

@@ -34,7 +34,7 @@ void MainGameScreen::touchSoundOff(engine::Node* sender, engine::TouchPhase phas
     if (!buttonActs(phase)) return;
     AnalyticsManager::logEvent("Touch_SoundOff");
     engine::Stage::get().settings().setBool(SoundManager::kSoundKey, true);
-    SoundManager::shareInstance()->playSoundBackground("bgmusic.mp3", true);
+    SoundManager::shareInstance()->playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
     engine::Button* on = layoutWidget<engine::Button>("SoundOn");
     engine::Button* off = layoutWidget<engine::Button>("SoundOff");
     on->setVisible(true);

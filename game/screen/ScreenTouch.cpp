@@ -44,7 +44,7 @@ void MainGameScreen::onTouchEnded(const engine::Touch& touch) {
         BoardPos a = firstChoose->getPosInBoard();
         BoardPos b = secondChoose->getPosInBoard();
         // The path search (and its line) only runs for a pair of one kind.
-        if (firstChoose->getType() == secondChoose->getType() && isChooseCorrect(a, b, true)) {
+        if (firstChoose->getType() == secondChoose->getType() && isChooseCorrect(a, b, LineDrawing::Draw)) {
             sound->playSoundEffect("button_onclick.wav");
             sound->playSoundEffect("getpoint.wav");
             firstChoose->stopChooseEffect();

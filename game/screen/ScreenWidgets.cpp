@@ -6,15 +6,15 @@
 #include <engine/Log.h>
 
 engine::Node* MainGameScreen::layoutNode(const std::string& path) const {
-    return engine::requireNode(rootNode, path, "MainLayer.csb");
+    return engine::requireNode(rootNode, path, kMainLayout);
 }
 
 engine::Button* MainGameScreen::bindButton(engine::Node* root, const std::string& path, Handler handler,
-                                           bool zoom, const char* layoutFile) {
+                                           PressedZoom zoom, const char* layoutFile) {
     engine::Button* button = engine::require<engine::Button>(root, path, layoutFile);
     button->setHandler(
         [this, handler](engine::Node* sender, engine::TouchPhase phase) { (this->*handler)(sender, phase); });
-    if (zoom) button->setPressedZoom(true);
+    if (zoom == PressedZoom::On) button->setPressedZoom(true);
     return button;
 }
 
@@ -25,5 +25,5 @@ bool MainGameScreen::buttonActs(engine::TouchPhase phase) {
 
 void MainGameScreen::setOverlayShown(engine::Node* overlay, bool shown) {
     overlay->setVisible(shown);
-    engine::requireNode(overlay, engine::format("BG%i", level % 2), "MainLayer.csb")->setVisible(shown);
+    engine::requireNode(overlay, engine::format("BG%i", level % 2), kMainLayout)->setVisible(shown);
 }

@@ -1,6 +1,8 @@
 // The tile sprite: block image, hidden selection frame and the face of its kind, all from one sheet.
 #include "Tuvo.h"
 
+#include <engine/Stage.h>
+
 #include <string>
 
 namespace {
@@ -19,11 +21,11 @@ std::string Tuvo::faceFrameName(TypeOfTuvo kind) {
 
 Tuvo::Tuvo() {
     // Every tile asks; the cache reads the sheet only the first time.
-    engine::SpriteFrameCache::shared().addSheet(kSheet);
+    engine::Stage::get().spriteFrames().addSheet(kSheet);
 }
 
 engine::RefPtr<Tuvo> Tuvo::create(TypeOfTuvo& kind) {
-    engine::RefPtr<Tuvo> tile(new Tuvo());
+    engine::RefPtr<Tuvo> tile = engine::adopt(new Tuvo());
     const std::string face = faceFrameName(kind);
     if (!tile->initWithFrame(kBlockFrame)) return nullptr;
 
@@ -54,7 +56,7 @@ void Tuvo::stopChooseEffect() {
 
 bool Tuvo::isChosen() const { return chooseBorder && chooseBorder->isVisible(); }
 
-void Tuvo::destroy() { removeFromParent(true); }
+void Tuvo::destroy() { removeFromParent(engine::Cleanup::StopActions); }
 
 void Tuvo::updatePosition(BoardPos p) { (void)p; }
 

@@ -16,7 +16,6 @@ void FireBaseAnalytics::logEventWithParameters(const std::string& name, const Ev
     message["event_name"] = name;
     for (const auto& [key, value] : params)
         message[key] = value; // a parameter "event_name" wins
-    Native::host();           // the bridge delivers to the same host
     engine::log("logEventWithParameters %s: %zu parameters", name.c_str(), message.size());
     bridge::send(kBridgeMethod, message);
     engine::log("logEventWithParameters %s: handed to the bridge", name.c_str());

@@ -4,7 +4,7 @@
 #include <banner/BannerAd.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
-#include <host/DesktopHost.h>
+#include <host/Host.h>
 
 namespace {
 
@@ -20,10 +20,7 @@ bool callBool(const char* method) {
 
 } // namespace
 
-host::Host& Native::host() {
-    if (!host::installed()) host::install(host::makeDesktopHost(AppActivityClassName));
-    return *host::installed();
-}
+host::Host& Native::host() { return host::current(); }
 
 void Native::goToLinks(const char* url) {
     callHost("goToLinks", "(Ljava/lang/String;)V", {std::string(url ? url : "")});

@@ -32,7 +32,7 @@ public:
     static bool checkAdLoaded();
     static bool checkBannerAdLoaded();
 
-    // The host every call goes to: the one installed, or else the desktop host with the
-    // activity's methods under AppActivityClassName.
+    // The host every call goes to: the one the front end installed (with the activity's methods
+    // under AppActivityClassName), or, before that, one that has no methods.
     static host::Host& host();
 };

@@ -34,30 +34,30 @@ unsigned int SoundManager::playSoundEffect(const std::string& file) {
     engine::log("playSoundEffect %s", file.c_str());
     engine::Audio* service = audio();
     if (!isSoundOn() || !service) return 0;
-    return service->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    return service->playEffect(file, engine::Loop::Once, 1.0f, 0.0f, 1.0f);
 }
 
-void SoundManager::playSoundBackground(const std::string& file, bool loop) {
+void SoundManager::playSoundBackground(const std::string& file, engine::Loop loop) {
     engine::log("playSoundBackground %s", file.c_str());
     if (!isSoundOn()) return;
     if (engine::Audio* service = audio()) {
-        service->stopMusic(false);
+        service->stopMusic(engine::MusicData::Keep);
         service->playMusic(file, loop);
     }
-    isLoopBackgroundSound = loop;
+    isLoopBackgroundSound = loop == engine::Loop::Forever;
     currentBackgroundSound = file;
 }
 
 void SoundManager::playSoundBackground(const std::string& file) {
-    if (file != currentBackgroundSound) playSoundBackground(file, false);
+    if (file != currentBackgroundSound) playSoundBackground(file, engine::Loop::Once);
     currentBackgroundSound = file;
 }
 
-void SoundManager::stopSoundBackground() { stopSoundBackground(false); }
+void SoundManager::stopSoundBackground() { stopSoundBackground(engine::MusicData::Keep); }
 
-void SoundManager::stopSoundBackground(bool releaseData) {
+void SoundManager::stopSoundBackground(engine::MusicData data) {
     currentBackgroundSound = "";
-    if (engine::Audio* service = audio()) service->stopMusic(releaseData);
+    if (engine::Audio* service = audio()) service->stopMusic(data);
 }
 
 void SoundManager::pauseBackgroundSound() {
@@ -72,7 +72,7 @@ void SoundManager::resumeBackgroundSound() {
 void SoundManager::resumeLastesBackgroundSound() {
     // Copies: playSoundBackground overwrites both fields.
     const std::string file = currentBackgroundSound;
-    playSoundBackground(file, isLoopBackgroundSound);
+    playSoundBackground(file, isLoopBackgroundSound ? engine::Loop::Forever : engine::Loop::Once);
 }
 
 void SoundManager::stopSoundEffect() {

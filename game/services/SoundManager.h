@@ -1,11 +1,9 @@
 // Music and sound effects of the game, honouring the stored "Sound" setting.
 #pragma once
 
-#include <string>
+#include <engine/Audio.h>
 
-namespace engine {
-class Audio;
-}
+#include <string>
 
 class SoundManager {
 public:
@@ -20,11 +18,10 @@ public:
 
     // Returns the audio service's id of the effect, 0 when sound is off.
     unsigned int playSoundEffect(const std::string& file);
-    void playSoundBackground(const std::string& file, bool loop);
+    void playSoundBackground(const std::string& file, engine::Loop loop);
     void playSoundBackground(const std::string& file);
     void stopSoundBackground();
-    // releaseData: the audio service also frees the music's decoded data.
-    void stopSoundBackground(bool releaseData);
+    void stopSoundBackground(engine::MusicData data);
     void pauseBackgroundSound();
     void resumeBackgroundSound();
     void resumeLastesBackgroundSound();

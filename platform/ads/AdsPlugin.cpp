@@ -106,7 +106,7 @@ void AdsPlugin::keepOnRunningScene() {
     engine::Scene* scene = engine::Stage::exists() ? engine::Stage::get().runningScene() : nullptr;
     if (!placeholder_ || !scene || placeholder_->parent() == scene) return;
     engine::RefPtr<AdPlaceholder> keep = placeholder_;
-    if (keep->parent()) keep->removeFromParent(false);
+    if (keep->parent()) keep->removeFromParent(engine::Cleanup::KeepActions);
     scene->addChild(keep, AdPlaceholder::kLocalZ, AdPlaceholder::kNodeName);
 }
 

@@ -2,7 +2,7 @@
 // compact JSON text {"calling_method_name": ..., "calling_method_params": {...}}.
 #pragma once
 
-#include "host/Host.h"
+#include "host/BridgeReceiver.h"
 
 #include <map>
 #include <string>
@@ -15,17 +15,15 @@ using Value = std::variant<std::string, bool, int, double>;
 // Keys in order.
 using ValueMap = std::map<std::string, Value>;
 
-// The receiver on the host side: a static method of the bridge's own class taking the text.
-inline constexpr const char* kReceiverClass = "com/vorrel/bridge/MessageBridge";
-inline constexpr const char* kReceiverMethod = "onMessage";
-inline constexpr const char* kReceiverSignature = "(Ljava/lang/String;)V";
-inline host::MethodKey receiverKey() { return {kReceiverClass, kReceiverMethod, kReceiverSignature}; }
+// The receiver on the host side (its key is the host's: host/BridgeReceiver.h).
+inline constexpr const char* kReceiverClass = host::kBridgeReceiverClass;
+inline host::MethodKey receiverKey() { return host::bridgeReceiverKey(); }
 
 // The message text: no whitespace, every non-ASCII character as a \u sequence (bytes that are
 // not UTF-8 become U+FFFD).
 std::string toJson(const std::string& methodName, const ValueMap& params);
 
-// Hands the message to the current host's receiver. An empty method name is not sent (false).
+// Hands the message to the installed host's receiver. An empty method name is not sent (false).
 // Also false when the host has no receiver.
 bool send(const std::string& methodName, const ValueMap& params);
 

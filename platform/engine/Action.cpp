@@ -60,10 +60,10 @@ public:
         while (index_ < steps_.size()) {
             Action& cur = *steps_[index_];
             dt = cur.advance(dt);
-            if (!target_) return 0; // stopped from inside a step
+            if (!target()) return 0; // stopped from inside a step
             if (!cur.isDone()) return 0;
             ++index_;
-            if (index_ < steps_.size()) steps_[index_]->start(target_);
+            if (index_ < steps_.size()) steps_[index_]->start(target());
         }
         return dt;
     }
@@ -91,7 +91,7 @@ public:
         TimedAction::start(target);
         from_ = target->rotation();
     }
-    void apply(float t) override { target_->setRotation(from_ + delta_ * t); }
+    void apply(float t) override { target()->setRotation(from_ + delta_ * t); }
     RefPtr<Action> clone() const override { return make<RotateBy>(duration_, delta_); }
 
 private:
@@ -107,8 +107,8 @@ public:
         fromY_ = target->scaleY();
     }
     void apply(float t) override {
-        target_->setScaleX(fromX_ + (to_ - fromX_) * t);
-        target_->setScaleY(fromY_ + (to_ - fromY_) * t);
+        target()->setScaleX(fromX_ + (to_ - fromX_) * t);
+        target()->setScaleY(fromY_ + (to_ - fromY_) * t);
     }
     RefPtr<Action> clone() const override { return make<ScaleTo>(duration_, to_); }
 
@@ -127,11 +127,11 @@ public:
     float advance(float dt) override {
         RefPtr<Action> keep(this);
         // A zero-length inner action would loop forever within one frame; bound the turns.
-        for (int turns = 0; turns < 1000 && target_; ++turns) {
+        for (int turns = 0; turns < 1000 && target(); ++turns) {
             dt = current_->advance(dt);
-            if (!current_->isDone() || !target_) return 0;
+            if (!current_->isDone() || !target()) return 0;
             current_ = proto_->clone();
-            current_->start(target_);
+            current_->start(target());
             if (dt <= 0) return 0;
         }
         return 0;
@@ -168,6 +168,10 @@ private:
 };
 
 } // namespace
+
+void Action::start(Node* target) { target_ = target; }
+void Action::stop() { target_ = nullptr; }
+Node* Action::target() const { return target_.get(); }
 
 void TimedAction::start(Node* target) {
     Action::start(target);

@@ -13,18 +13,19 @@ class Node;
 
 class Action : public RefCounted {
 public:
-    virtual void start(Node* target) { target_ = target; }
+    virtual void start(Node* target);
     // Advances by dt seconds. Returns the part of dt left over once the action has finished, so that
     // sequences and repeats hand it on and timing stays exact under fixed steps.
     virtual float advance(float dt) = 0;
     virtual bool isDone() const = 0;
-    virtual void stop() { target_ = nullptr; }
+    virtual void stop();
     // A fresh copy that can run on its own (repeats restart their inner action with it).
     virtual RefPtr<Action> clone() const = 0;
-    Node* target() const { return target_; }
+    // Null once stopped, or once the node is gone.
+    Node* target() const;
 
-protected:
-    Node* target_ = nullptr;
+private:
+    WeakPtr<Node> target_;
 };
 
 // An action with a duration that maps elapsed time to progress 0..1.

@@ -10,15 +10,15 @@ namespace {
 // No device; keeps the same music state a real service would report.
 class SilentAudio : public Audio {
 public:
-    void playMusic(const std::string&, bool) override {
+    void playMusic(const std::string&, Loop) override {
         playing_ = true;
         paused_ = false;
     }
-    void stopMusic(bool) override { playing_ = paused_ = false; }
+    void stopMusic(MusicData) override { playing_ = paused_ = false; }
     void pauseMusic() override { paused_ = playing_; }
     void resumeMusic() override { paused_ = false; }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
-    unsigned playEffect(const std::string&, bool, float, float, float) override { return nextId_++; }
+    unsigned playEffect(const std::string&, Loop, float, float, float) override { return nextId_++; }
     void stopEffect(unsigned) override {}
     void stopAllEffects() override {}
     void preloadEffect(const std::string&) override {}
@@ -32,15 +32,15 @@ private:
 
 std::unique_ptr<Audio> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
 
-void RecordingAudio::playMusic(const std::string& file, bool loop) {
-    events_.push_back({"music", file, loop});
+void RecordingAudio::playMusic(const std::string& file, Loop loop) {
+    events_.push_back({"music", file, loop == Loop::Forever});
     music_ = file;
     musicPlaying_ = true;
     musicPaused_ = false;
 }
 
-void RecordingAudio::stopMusic(bool releaseData) {
-    events_.push_back({"stopMusic", releaseData ? "release" : "", false});
+void RecordingAudio::stopMusic(MusicData data) {
+    events_.push_back({"stopMusic", data == MusicData::Release ? "release" : "", false});
     musicPlaying_ = musicPaused_ = false;
 }
 
@@ -56,8 +56,8 @@ void RecordingAudio::resumeMusic() {
     musicPaused_ = false;
 }
 
-unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float, float, float) {
-    events_.push_back({"effect", file, loop});
+unsigned RecordingAudio::playEffect(const std::string& file, Loop loop, float, float, float) {
+    events_.push_back({"effect", file, loop == Loop::Forever});
     return nextId_++;
 }
 

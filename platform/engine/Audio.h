@@ -9,17 +9,20 @@ namespace engine {
 
 class Files;
 
+enum class Loop { Once, Forever };
+// Whether stopping the music also frees its decoded data.
+enum class MusicData { Keep, Release };
+
 class Audio {
 public:
     virtual ~Audio() = default;
-    virtual void playMusic(const std::string& file, bool loop) = 0;
-    // releaseData: also free the decoded music.
-    virtual void stopMusic(bool releaseData) = 0;
+    virtual void playMusic(const std::string& file, Loop loop) = 0;
+    virtual void stopMusic(MusicData data) = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
     // Returns an id for stopEffect (never 0).
-    virtual unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned playEffect(const std::string& file, Loop loop, float pitch, float pan, float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void preloadEffect(const std::string& file) = 0;
@@ -37,12 +40,12 @@ public:
         std::string file;
         bool loop = false;
     };
-    void playMusic(const std::string& file, bool loop) override;
-    void stopMusic(bool releaseData) override;
+    void playMusic(const std::string& file, Loop loop) override;
+    void stopMusic(MusicData data) override;
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override { return musicPlaying_; }
-    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& file, Loop loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void preloadEffect(const std::string& file) override;

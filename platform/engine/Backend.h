@@ -14,7 +14,7 @@ namespace engine {
 
 enum class BackendKind {
     Window,   // a real SDL window
-    Headless, // SDL offscreen (OpenGL on Mesa), falling back to a software surface
+    Headless, // SDL software renderer on a surface; offscreen OpenGL when SDL_RENDER_DRIVER=opengl
     Null,     // draws nothing; textures only carry their image's (or text's) real size, so
               // layouts and hit tests behave as drawn; for tests of logic that need no pixels
 };

@@ -1,6 +1,7 @@
 // Seven-segment digits for the frame statistics display.
 #include "FrameStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -36,25 +37,35 @@ float number(Renderer& r, unsigned value, float x, float y, float unit, Color4B 
 
 } // namespace
 
-void FrameStats::draw(Renderer& renderer, Size frame, double now) {
-    // Frames per second over half-second windows: steady enough to read.
-    if (windowStart_ < 0)
-        windowStart_ = now; // the first frame opens the window; frames after it are counted
-    else
-        ++framesInWindow_;
-    if (now - windowStart_ >= 0.5) {
-        fps_ = framesInWindow_ / (now - windowStart_);
+bool FrameStats::step(double now) {
+    // Over half-second windows: steady enough to read.
+    if (windowStart_ < 0) {
         windowStart_ = now;
-        framesInWindow_ = 0;
+        return false;
     }
-    const unsigned calls = renderer.drawCalls() - lastCalls_;
+    if (now - windowStart_ < 0.5) return false;
+    const double fps = drawnInWindow_ / (now - windowStart_);
+    windowStart_ = now;
+    drawnInWindow_ = 0;
+    const bool changed = std::lround(fps) != std::lround(fps_);
+    fps_ = fps;
+    return changed;
+}
+
+void FrameStats::noteDrawn(unsigned calls, double area, Size frame) {
+    ++drawnInWindow_;
+    calls_ = calls;
+    const double frameArea = double(frame.width) * double(frame.height);
+    areaPercent_ = frameArea > 0 ? unsigned(std::lround(100 * area / frameArea)) : 0;
+}
+
+void FrameStats::draw(Renderer& renderer, Size frame) const {
     const float unit = std::max(2.0f, std::round(frame.height / 256));
-    const float lineHeight = 7 * unit, top = frame.height - 2 * lineHeight - unit;
-    box(renderer, 0, top - unit, 26 * unit, 2 * lineHeight + 2 * unit, {0, 0, 0, 160});
+    const float lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
+    box(renderer, 0, top - unit, 26 * unit, 3 * lineHeight + 2 * unit, {0, 0, 0, 160});
     number(renderer, unsigned(std::lround(fps_)), unit, top, unit, {120, 255, 120, 255});
-    number(renderer, calls, unit, top + lineHeight, unit, {255, 220, 120, 255});
-    // Counted after drawing itself, so the next frame shows the scene's own calls.
-    lastCalls_ = renderer.drawCalls();
+    number(renderer, calls_, unit, top + lineHeight, unit, {255, 220, 120, 255});
+    number(renderer, areaPercent_, unit, top + 2 * lineHeight, unit, {120, 200, 255, 255});
 }
 
 } // namespace engine

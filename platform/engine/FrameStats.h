@@ -1,5 +1,6 @@
-// The frame statistics display: frames per second and draw calls in the frame's bottom-left
-// corner, drawn with plain rectangles so it needs no font or image.
+// The frame statistics display: frames drawn per second, and the draw calls and covered area (per
+// cent of the frame) of the last drawn scene, in the frame's bottom-left corner, drawn with plain
+// rectangles so it needs no font or image.
 #pragma once
 
 #include "Geometry.h"
@@ -9,15 +10,23 @@ namespace engine {
 
 class FrameStats {
 public:
-    // Call once per frame after the scene is drawn; `now` is the backend's clock in seconds.
-    void draw(Renderer& renderer, Size framePixels, double now);
+    // Once per update step, before the stage decides whether to draw; `now` is the backend's clock
+    // in seconds. True when the frames-per-second figure shown has changed, so the display itself
+    // needs a frame.
+    bool step(double now);
+    // A frame is drawn this step; its scene made `calls` draws covering `area` frame pixels.
+    void noteDrawn(unsigned calls, double area, Size framePixels);
+    void draw(Renderer& renderer, Size framePixels) const;
     double fps() const { return fps_; }
+    unsigned calls() const { return calls_; }
+    unsigned areaPercent() const { return areaPercent_; }
 
 private:
     double windowStart_ = -1;
-    unsigned framesInWindow_ = 0;
+    unsigned drawnInWindow_ = 0;
     double fps_ = 0;
-    unsigned lastCalls_ = 0;
+    unsigned calls_ = 0;
+    unsigned areaPercent_ = 0;
 };
 
 } // namespace engine

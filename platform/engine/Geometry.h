@@ -94,6 +94,12 @@ struct Affine {
         const float id = 1.0f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
+    // True when the rectangle (0, 0)-(size) lands axis-aligned over all of (0, 0)-(frame).
+    bool coversFrame(Size size, Size frame) const {
+        if (b != 0 || c != 0) return false;
+        const Rect box = applyToRect({0, 0, size.width, size.height});
+        return box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= frame.width && box.maxY() >= frame.height;
+    }
     // Axis-aligned bounding box of a rectangle under this transform.
     Rect applyToRect(const Rect& r) const {
         const Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),

@@ -46,7 +46,7 @@ struct Touch {
 // its moved/ended/cancelled events; with swallowing on, no listener below sees the touch.
 class TouchListener : public RefCounted {
 public:
-    static RefPtr<TouchListener> create() { return RefPtr<TouchListener>(new TouchListener()); }
+    static RefPtr<TouchListener> create() { return adopt(new TouchListener()); }
 
     std::function<bool(const Touch&)> onBegan;
     std::function<void(const Touch&)> onMoved;
@@ -57,14 +57,15 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     bool swallows() const { return swallow_; }
     void setSwallowTouches(bool on) { swallow_ = on; }
-    Node* owner() const { return owner_; }
+    // The node the listener is attached to; null once detached or once the node is gone.
+    Node* owner() const;
 
 private:
     friend class Node;
     TouchListener() = default;
     bool enabled_ = true;
     bool swallow_ = false;
-    Node* owner_ = nullptr;
+    WeakPtr<Node> owner_;
 };
 
 } // namespace engine

@@ -130,15 +130,15 @@ RefPtr<Node> Builder::makeKind(const std::string& kind, const json& j, const std
         RefPtr<Sprite> s = Sprite::create();
         if (image) {
             const std::string file = str(j, "image", path, true);
-            RefPtr<Texture> t = TextureCache::shared().get(file, error);
+            RefPtr<Texture> t = Stage::get().textures().get(file, error);
             if (!t) fail(path, error);
             s->initWithFile(file);
         } else {
             const std::string name = str(j, "frame", path, true);
             const std::string sheet = str(j, "sheet", path, false);
-            if (!sheet.empty() && !SpriteFrameCache::shared().addSheet(sheet))
+            if (!sheet.empty() && !Stage::get().spriteFrames().addSheet(sheet))
                 fail(path, "sprite sheet \"" + sheet + "\" cannot be loaded");
-            if (!SpriteFrameCache::shared().frame(name)) fail(path, "frame \"" + name + "\" not found");
+            if (!Stage::get().spriteFrames().frame(name)) fail(path, "frame \"" + name + "\" not found");
             s->initWithFrame(name);
         }
         return s;

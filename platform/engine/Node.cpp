@@ -3,7 +3,7 @@
 
 #include "Action.h"
 #include "Input.h"
-#include "Stage.h"
+#include "Renderer.h"
 #include "Ticker.h"
 
 #include <algorithm>
@@ -24,13 +24,10 @@ RefPtr<Node> Node::create() { return initNode(new Node()); }
 RefPtr<Layer> Layer::create() { return initNode(new Layer()); }
 RefPtr<Scene> Scene::create() { return initNode(new Scene()); }
 
-Node::~Node() {
-    for (RefPtr<Node>& c : children_)
-        c->parent_ = nullptr;
-    if (touchListener_) touchListener_->owner_ = nullptr;
-    for (RefPtr<Action>& a : actions_)
-        a->stop();
-}
+// Children, the listener and actions refer back to this node weakly: they read null by now.
+Node::~Node() = default;
+
+Node* TouchListener::owner() const { return owner_.get(); }
 
 void Node::addChild(RefPtr<Node> child) {
     if (!child) return;
@@ -50,7 +47,7 @@ void Node::insertChild(RefPtr<Node> child, int z) {
     if (!child) return;
     assert(!child->parent_ && "node already has a parent");
     assert(child.get() != this);
-    if (child->parent_) child->removeFromParent(false);
+    if (child->parent_) child->removeFromParent(Cleanup::KeepActions);
     Node* c = child.get();
     c->parent_ = this;
     c->localZ_ = z;
@@ -60,35 +57,35 @@ void Node::insertChild(RefPtr<Node> child, int z) {
     if (running_) c->onEnter();
 }
 
-void Node::removeFromParent(bool cleanupToo) {
-    if (parent_) parent_->removeChild(this, cleanupToo);
+void Node::removeFromParent(Cleanup how) {
+    if (parent_) parent_->removeChild(this, how);
 }
 
-void Node::removeChild(Node* child, bool cleanupToo) {
+void Node::removeChild(Node* child, Cleanup how) {
     for (size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() == child) {
-            detachChild(i, cleanupToo);
+            detachChild(i, how);
             return;
         }
     }
 }
 
-void Node::detachChild(size_t index, bool cleanupToo) {
+void Node::detachChild(size_t index, Cleanup how) {
     RefPtr<Node> keep = children_[index];
     if (keep->running_) keep->onExit();
-    if (cleanupToo) keep->cleanup();
+    if (how == Cleanup::StopActions) keep->cleanup();
     // The leave hook may have changed the list; find the child again.
     auto it = std::find(children_.begin(), children_.end(), keep);
     if (it != children_.end()) children_.erase(it);
     keep->parent_ = nullptr;
 }
 
-void Node::removeAllChildren(bool cleanupToo) {
+void Node::removeAllChildren(Cleanup how) {
     std::vector<RefPtr<Node>> old;
     old.swap(children_);
     for (RefPtr<Node>& c : old) {
         if (c->running_) c->onExit();
-        if (cleanupToo) c->cleanup();
+        if (how == Cleanup::StopActions) c->cleanup();
         c->parent_ = nullptr;
     }
 }
@@ -125,7 +122,7 @@ Affine Node::nodeToParent() const {
 
 Affine Node::nodeToWorld() const {
     Affine m = nodeToParent();
-    for (const Node* p = parent_; p; p = p->parent_)
+    for (const Node* p = parent(); p; p = p->parent())
         m = p->nodeToParent() * m;
     return m;
 }
@@ -137,7 +134,7 @@ Rect Node::boundingBox() const {
 }
 
 bool Node::isShownInTree() const {
-    for (const Node* n = this; n; n = n->parent_)
+    for (const Node* n = this; n; n = n->parent())
         if (!n->visible_) return false;
     return true;
 }
@@ -146,6 +143,7 @@ void Node::setLocalZOrder(int z) {
     if (localZ_ == z) return;
     localZ_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    changed();
 }
 
 void Node::sortChildrenIfNeeded() {
@@ -167,7 +165,11 @@ void Node::sortChildrenIfNeeded() {
 }
 
 void Node::onEnter() {
+    // The scene's ticker comes from the stage; everyone else's from the parent.
+    if (Node* p = parent()) ticker_ = p->ticker_;
     running_ = true;
+    updateTickerMembership();
+    RedrawMark::raise(); // a node joins the shown scene
     // Index walk: an enter hook may add children (they enter when added).
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
@@ -176,12 +178,17 @@ void Node::onEnter() {
 }
 
 void Node::onExit() {
+    // Leaving the ticker drops its reference; the caller's may be the only one left.
+    RefPtr<Node> keep(this);
     for (size_t i = children_.size(); i-- > 0;) {
         if (i >= children_.size()) continue;
         RefPtr<Node> c = children_[i];
         if (c->running_) c->onExit();
     }
+    changed(); // a node leaves the shown scene
     running_ = false;
+    ticker_ = nullptr;
+    updateTickerMembership();
 }
 
 void Node::cleanup() {
@@ -241,14 +248,11 @@ void Node::pause() { paused_ = true; }
 void Node::resume() { paused_ = false; }
 
 void Node::updateTickerMembership() {
-    const bool want = updateScheduled_ || !actions_.empty();
-    if (want == inTicker_) return;
-    inTicker_ = want;
-    Ticker& t = Stage::get().ticker();
-    if (want)
-        t.add(this);
-    else
-        t.remove(this);
+    Ticker* const want = updateScheduled_ || !actions_.empty() ? ticker_ : nullptr;
+    if (want == registeredIn_) return;
+    if (registeredIn_) registeredIn_->remove(this);
+    registeredIn_ = want;
+    if (want) want->add(this);
 }
 
 void Node::setTouchListener(RefPtr<TouchListener> listener) {
@@ -257,17 +261,51 @@ void Node::setTouchListener(RefPtr<TouchListener> listener) {
     if (touchListener_) touchListener_->owner_ = this;
 }
 
-void Node::visit(Renderer& renderer, const Affine& parentToFrame) {
+namespace {
+
+// While set, draws are skipped until this node is reached (its picture hides everything before).
+const Node* hiddenUntil = nullptr;
+
+bool whollyOutside(const Affine& m, Size content, Size frame) {
+    if (frame.width <= 0 || frame.height <= 0) return false;
+    const Rect box = m.applyToRect({0, 0, content.width, content.height});
+    return box.maxX() <= 0 || box.maxY() <= 0 || box.minX() >= frame.width || box.minY() >= frame.height;
+}
+
+} // namespace
+
+void Node::visit(Renderer& renderer, const Affine& parentToFrame, const Node* hiddenBefore) {
+    hiddenUntil = hiddenBefore;
+    visitOrdered(renderer, parentToFrame);
+    hiddenUntil = nullptr;
+}
+
+void Node::visitOrdered(Renderer& renderer, const Affine& parentToFrame) {
     if (!visible_) return;
     sortChildrenIfNeeded();
     const Affine m = parentToFrame * nodeToParent();
     size_t i = 0;
     // Children with negative z draw behind their parent.
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
-        children_[i]->visit(renderer, m);
-    draw(renderer, m);
+        children_[i]->visitOrdered(renderer, m);
+    if (hiddenUntil == this) hiddenUntil = nullptr;
+    if (!hiddenUntil && !whollyOutside(m, contentSize_, renderer.frameSize())) draw(renderer, m);
     for (; i < children_.size(); ++i)
-        children_[i]->visit(renderer, m);
+        children_[i]->visitOrdered(renderer, m);
+}
+
+const Node* Node::lastOpaqueCover(const Affine& parentToFrame, Size frame) {
+    if (!visible_) return nullptr;
+    sortChildrenIfNeeded();
+    const Affine m = parentToFrame * nodeToParent();
+    const Node* last = nullptr;
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
+        if (const Node* n = children_[i]->lastOpaqueCover(m, frame)) last = n;
+    if (coversFrameOpaquely(m, frame)) last = this;
+    for (; i < children_.size(); ++i)
+        if (const Node* n = children_[i]->lastOpaqueCover(m, frame)) last = n;
+    return last;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "Action.h"
 #include "Geometry.h"
 #include "Input.h"
+#include "Redraw.h"
 #include "Ref.h"
 
 #include <string>
@@ -13,6 +14,10 @@
 namespace engine {
 
 class Renderer;
+class Ticker;
+
+// Whether detaching a node also stops the actions and per-frame steps of its subtree.
+enum class Cleanup { StopActions, KeepActions };
 
 class Node : public RefCounted {
 public:
@@ -26,11 +31,11 @@ public:
     void addChild(RefPtr<Node> child);
     void addChild(RefPtr<Node> child, int localZ);
     void addChild(RefPtr<Node> child, int localZ, std::string name);
-    // Detaches from the parent; with cleanup, also stops actions and steps of the whole subtree.
-    void removeFromParent(bool cleanup = true);
-    void removeChild(Node* child, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
-    Node* parent() const { return parent_; }
+    // Detaches from the parent.
+    void removeFromParent(Cleanup how = Cleanup::StopActions);
+    void removeChild(Node* child, Cleanup how = Cleanup::StopActions);
+    void removeAllChildren(Cleanup how = Cleanup::StopActions);
+    Node* parent() const { return parent_.get(); }
     const std::vector<RefPtr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
 
@@ -43,22 +48,25 @@ public:
 
     // ---- transform
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { changeTo(position_, p); }
+    void setPosition(float x, float y) { changeTo(position_, Vec2{x, y}); }
+    void setPositionX(float x) { changeTo(position_.x, x); }
+    void setPositionY(float y) { changeTo(position_.y, y); }
     Vec2 anchor() const { return anchor_; }
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) { changeTo(anchor_, a); }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        changeTo(scaleX_, s);
+        changeTo(scaleY_, s);
+    }
+    void setScaleX(float s) { changeTo(scaleX_, s); }
+    void setScaleY(float s) { changeTo(scaleY_, s); }
     // Degrees, positive turns clockwise on screen.
     float rotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { changeTo(rotation_, degrees); }
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { changeTo(contentSize_, s); }
 
     // Local space -> parent space: translate(position) * rotate * scale * translate(-anchor * size).
     Affine nodeToParent() const;
@@ -71,13 +79,13 @@ public:
 
     // ---- appearance
     bool isVisible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { changeTo(visible_, v); }
     // True when this node and every ancestor are visible.
     bool isShownInTree() const;
     uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { changeTo(opacity_, o); }
     Color3B color() const { return color_; }
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) { changeTo(color_, c); }
 
     // ---- drawing order among siblings: lower first; equal values keep insertion order.
     int localZOrder() const { return localZ_; }
@@ -98,6 +106,8 @@ public:
     size_t runningActionCount() const { return actions_.size(); }
 
     // ---- per-frame step: update(dt) once per frame while scheduled. Scheduling twice keeps one.
+    // Steps and actions run while the node is in a stage's tree: the stage hands its ticker to the
+    // scene, and every node entering the tree takes it from its parent.
     virtual void update(float dt) { (void)dt; }
     void scheduleUpdate();
     void unscheduleUpdate();
@@ -119,8 +129,19 @@ public:
         return false;
     }
 
-    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes.
-    void visit(Renderer& renderer, const Affine& parentToFrame);
+    // ---- drawing: visit() sorts, composes transforms and calls draw() on visible nodes, except
+    // those wholly outside the renderer's frame and those drawn before `hiddenBefore` (a node found
+    // by lastOpaqueCover, whose picture hides everything drawn before it).
+    void visit(Renderer& renderer, const Affine& parentToFrame, const Node* hiddenBefore = nullptr);
+    // The last node in drawing order under this one whose own picture covers the whole frame with
+    // opaque pixels; null when none does.
+    const Node* lastOpaqueCover(const Affine& parentToFrame, Size frame);
+    // True when this node's own picture, drawn with `nodeToFrame`, is opaque over all of `frame`.
+    virtual bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const {
+        (void)nodeToFrame;
+        (void)frame;
+        return false;
+    }
     virtual void draw(Renderer& renderer, const Affine& nodeToFrame) {
         (void)renderer;
         (void)nodeToFrame;
@@ -128,17 +149,27 @@ public:
 
 protected:
     Node() = default;
+    // Something this node draws changed: raises the dirty mark while the node is in the shown scene.
+    void changed() const {
+        if (running_) RedrawMark::raise();
+    }
+    template <class T> void changeTo(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
 
 private:
     friend class Ticker;
     friend class Stage;
     void insertChild(RefPtr<Node> child, int z);
-    void detachChild(size_t index, bool cleanup);
+    void detachChild(size_t index, Cleanup how);
     void updateTickerMembership();
+    void visitOrdered(Renderer& renderer, const Affine& parentToFrame);
     // Advances this node's actions by dt (Ticker only).
     void stepActions(float dt);
 
-    Node* parent_ = nullptr;
+    WeakPtr<Node> parent_; // null once detached or once the parent is gone
     std::vector<RefPtr<Node>> children_;
     std::string name_;
     Vec2 position_;
@@ -154,7 +185,8 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
-    bool inTicker_ = false;
+    Ticker* ticker_ = nullptr;       // the stage's, while this node is in its tree
+    Ticker* registeredIn_ = nullptr; // the ticker that holds this node's entry, if any
     bool keyboardEnabled_ = false;
     std::vector<RefPtr<Action>> actions_;
     RefPtr<TouchListener> touchListener_;
@@ -182,7 +214,7 @@ protected:
 // fails. Used inside each class's static create(), which can reach the protected constructor:
 //   static RefPtr<Sprite> create() { return initNode(new Sprite()); }
 template <class T> RefPtr<T> initNode(T* raw) {
-    RefPtr<T> node(raw);
+    RefPtr<T> node = adopt(raw);
     if (!node->init()) return nullptr;
     return node;
 }

@@ -14,6 +14,8 @@ public:
     int height() const { return height_; }
     // False once the backend that made it has closed (caches then load it again).
     virtual bool isAlive() const { return true; }
+    // Every pixel fully opaque.
+    virtual bool isOpaque() const { return false; }
 
 protected:
     Texture(int w, int h) : width_(w), height_(h) {}
@@ -34,11 +36,21 @@ public:
     // Counters for benchmarks and tests.
     virtual unsigned drawCalls() const = 0;
     virtual void resetDrawCalls() {}
+    // Frame pixels covered by draws (textures and fills, clipped to the frame) since the start: a
+    // frame's overdraw is its share over the frame's area.
+    double coveredArea() const { return coveredArea_; }
+    // The frame drawn into, in pixels: what lies wholly outside it is not drawn. Empty: unknown.
+    Size frameSize() const { return frame_; }
+    void setFrameSize(Size frame) { frame_ = frame; }
     // How many draws took each SDL path since the last reset.
     struct DrawCallMix {
         unsigned copies = 0, rotated = 0, triangles = 0, fills = 0;
     };
     virtual DrawCallMix callMix() const { return {}; }
+
+protected:
+    double coveredArea_ = 0;
+    Size frame_;
 };
 
 } // namespace engine

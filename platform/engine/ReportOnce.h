@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// True the first time `key` is seen since the stage started; the caller then reports it.
+// True the first time `key` is seen since the stage started (the stage keeps the keys); the caller
+// then reports it.
 bool firstReport(const std::string& key);
 // reportError() of `message` the first time `key` is seen.
 void reportOnce(const std::string& key, const std::string& message);

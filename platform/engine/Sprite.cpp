@@ -13,17 +13,6 @@ namespace engine {
 
 namespace {
 
-// Caches hold backend textures: empty them when the stage closes its backend.
-void clearCachesOnShutdown() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Stage::get().onShutdown([] {
-        TextureCache::shared().clear();
-        SpriteFrameCache::shared().clear();
-    });
-}
-
 bool isReadable(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -38,17 +27,11 @@ std::string folderOf(const std::string& path) {
 
 // ---- TextureCache
 
-TextureCache& TextureCache::shared() {
-    static TextureCache cache;
-    return cache;
-}
-
 RefPtr<Texture> TextureCache::get(const std::string& name, std::string& error) {
     if (!Stage::exists()) {
         error = "image \"" + name + "\": the stage is not running";
         return nullptr;
     }
-    clearCachesOnShutdown();
     const auto path = Stage::get().files().resolve(name);
     if (!path) {
         error = "image \"" + name + "\" not found";
@@ -62,7 +45,6 @@ RefPtr<Texture> TextureCache::getResolved(const std::string& path, std::string& 
         error = "image \"" + path + "\": the stage is not running";
         return nullptr;
     }
-    clearCachesOnShutdown();
     if (auto it = textures_.find(path); it != textures_.end() && it->second->isAlive()) return it->second;
     RefPtr<Texture> t = Stage::get().backend().loadTexture(path, error);
     if (t) textures_[path] = t;
@@ -77,11 +59,6 @@ RefPtr<Texture> TextureCache::get(const std::string& name) {
 }
 
 // ---- SpriteFrameCache
-
-SpriteFrameCache& SpriteFrameCache::shared() {
-    static SpriteFrameCache cache;
-    return cache;
-}
 
 bool SpriteFrameCache::hasSheet(const std::string& plistName) const {
     auto it = sheets_.find(plistName);
@@ -125,8 +102,8 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, std::string& error
         return fail("atlas name \"" + atlasName + "\" must be a plain relative name");
     RefPtr<Texture> atlas;
     const std::string beside = folderOf(*path) + atlasName;
-    if (isReadable(beside)) atlas = TextureCache::shared().getResolved(beside, why);
-    if (!atlas) atlas = TextureCache::shared().get(atlasName, why);
+    if (isReadable(beside)) atlas = Stage::get().textures().getResolved(beside, why);
+    if (!atlas) atlas = Stage::get().textures().get(atlasName, why);
     if (!atlas) return fail("atlas: " + why);
 
     for (auto& [name, f] : read) {
@@ -163,7 +140,7 @@ bool findImage(const std::string& name, SpriteFrame& out, std::string& error) {
         return false;
     }
     if (Stage::exists() && Stage::get().files().resolve(name)) {
-        RefPtr<Texture> t = TextureCache::shared().get(name, error);
+        RefPtr<Texture> t = Stage::get().textures().get(name, error);
         if (!t) return false;
         out = SpriteFrame{};
         out.texture = t;
@@ -171,7 +148,7 @@ bool findImage(const std::string& name, SpriteFrame& out, std::string& error) {
         out.originalSize = out.source.size;
         return true;
     }
-    if (const SpriteFrame* f = SpriteFrameCache::shared().frame(name)) {
+    if (const SpriteFrame* f = Stage::get().spriteFrames().frame(name)) {
         out = *f;
         return true;
     }
@@ -212,7 +189,7 @@ RefPtr<Sprite> Sprite::createFromFrame(const std::string& frameName) {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    RefPtr<Texture> t = TextureCache::shared().get(file);
+    RefPtr<Texture> t = Stage::get().textures().get(file);
     if (!t) return false;
     SpriteFrame f;
     f.texture = t;
@@ -223,7 +200,7 @@ bool Sprite::initWithFile(const std::string& file) {
 }
 
 bool Sprite::initWithFrame(const std::string& frameName) {
-    const SpriteFrame* f = SpriteFrameCache::shared().frame(frameName);
+    const SpriteFrame* f = Stage::get().spriteFrames().frame(frameName);
     if (!f) {
         reportOnce("frame:" + frameName,
                    "sprite frame \"" + frameName + "\" not found (is its sheet added?)");
@@ -236,10 +213,18 @@ bool Sprite::initWithFrame(const std::string& frameName) {
 void Sprite::setFrame(const SpriteFrame& frame) {
     frame_ = frame;
     setContentSize(frame.originalSize);
+    changed();
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& m) {
     drawSpriteFrame(renderer, frame_, contentSize(), m, color(), opacity());
+}
+
+bool Sprite::coversFrameOpaquely(const Affine& m, Size frame) const {
+    // An untrimmed picture, every pixel opaque, drawn at full opacity.
+    const SpriteFrame& f = frame_;
+    return f.texture && f.texture->isOpaque() && opacity() == 255 && !f.rotated && f.offset == Vec2() &&
+           f.source.size == f.originalSize && m.coversFrame(contentSize(), frame);
 }
 
 // ---- NineSliceSprite
@@ -249,7 +234,7 @@ NineSliceSprite::NineSliceSprite() { setAnchor({0.5f, 0.5f}); }
 RefPtr<NineSliceSprite> NineSliceSprite::createFromFile(const std::string& file) {
     RefPtr<NineSliceSprite> s = initNode(new NineSliceSprite());
     if (!s) return s;
-    s->texture_ = TextureCache::shared().get(file);
+    s->texture_ = Stage::get().textures().get(file);
     if (s->texture_) {
         const float h = float(s->texture_->height());
         s->capTop_ = s->capBottom_ = std::floor(h / 3);
@@ -266,6 +251,7 @@ void NineSliceSprite::setCaps(float top, float bottom) {
     const float h = imageSize().height;
     capTop_ = std::clamp(top, 0.0f, h);
     capBottom_ = std::clamp(bottom, 0.0f, h - capTop_);
+    changed();
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const Affine& m) {

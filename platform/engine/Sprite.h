@@ -10,10 +10,9 @@
 
 namespace engine {
 
-// Textures by resolved file name, loaded once.
+// Textures by resolved file name, loaded once. The stage owns the one in use (Stage::textures()).
 class TextureCache {
 public:
-    static TextureCache& shared();
     // Null (and one reported error) when the file is missing or cannot be decoded.
     RefPtr<Texture> get(const std::string& name);
     // The same without reporting: `error` says what is wrong.
@@ -39,10 +38,10 @@ struct SpriteFrame {
     Size originalSize;    // untrimmed size: the sprite's content size
 };
 
-// Frames by name from property-list sheets. Adding a sheet twice reads it once.
+// Frames by name from property-list sheets. Adding a sheet twice reads it once. The stage owns the
+// one in use (Stage::spriteFrames()).
 class SpriteFrameCache {
 public:
-    static SpriteFrameCache& shared();
     // False (and one reported error naming the file and the problem) when the sheet is unusable.
     bool addSheet(const std::string& plistName);
     // The same without reporting: `error` says what is wrong (also for a sheet that failed before).
@@ -92,6 +91,7 @@ public:
     const SpriteFrame& frame() const { return frame_; }
     bool hasImage() const { return bool(frame_.texture); }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+    bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const override;
 
 protected:
     Sprite();

@@ -2,6 +2,8 @@
 #include "Stage.h"
 
 #include "Log.h"
+#include "Sprite.h"
+#include "Text.h"
 #include "Ticker.h"
 
 #include <algorithm>
@@ -28,7 +30,10 @@ Stage& Stage::get() {
 
 bool Stage::exists() { return get().started_; }
 
-Stage::Stage() : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()) {}
+Stage::Stage()
+    : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()),
+      textures_(std::make_unique<TextureCache>()), spriteFrames_(std::make_unique<SpriteFrameCache>()),
+      bitmapFonts_(std::make_unique<BitmapFontCache>()) {}
 Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
@@ -65,8 +70,10 @@ bool Stage::start(Application& app, const StageOptions& options) {
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
+    drawnFrames_ = 0;
     gameTime_ = 0;
     lastWall_ = backend_->seconds();
+    RedrawMark::raise(); // a new backend shows nothing yet
     const ContextAttributes attrs = app.contextAttributes();
     log("context: rgba %d%d%d%d depth %d stencil %d", attrs.red, attrs.green, attrs.blue, attrs.alpha,
         attrs.depth, attrs.stencil);
@@ -85,6 +92,7 @@ int Stage::runLoop() {
 
 void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
+    const double began = backend_->seconds();
     if (frameHook_) frameHook_();
     backend_->pollEvents(*this);
     if (endRequested_) return;
@@ -103,8 +111,15 @@ void Stage::frame(float dt, Draw drawing) {
     }
     lastWall_ = now;
     tick(dt);
-    if (drawing == Draw::Present) draw();
+    const bool statsChanged = frameStats_ && stats_.step(now);
+    // Skipped, the dirty mark stays up for the step that draws.
+    if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
+        RedrawMark::lower();
+        draw();
+        ++drawnFrames_;
+    }
     ++frames_;
+    lastFrameSeconds_ = backend_->seconds() - began;
     if (options_.paceFrames) {
         const double spent = backend_->seconds() - now;
         if (spent < interval_) backend_->sleep(interval_ - spent);
@@ -124,6 +139,8 @@ void Stage::draw() {
     backend_->beginFrame({0, 0, 0, 255});
     if (view_) {
         Renderer& r = backend_->renderer();
+        const unsigned callsBefore = r.drawCalls();
+        const double areaBefore = r.coveredArea();
         const Affine root = view_->designToFrameTransform();
         const Size vis = view_->visibleSize();
         if (transition_) {
@@ -134,11 +151,17 @@ void Stage::draw() {
             r.fillRect(vis, root,
                        {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
         } else if (running_) {
-            running_->visit(r, root);
+            running_->visit(r, root, running_->lastOpaqueCover(root, backend_->framePixels()));
         }
         if (overlay_) overlay_->visit(r, root);
         drawBars(r);
-        if (frameStats_) stats_.draw(r, backend_->framePixels(), backend_->seconds());
+        const Size frame = backend_->framePixels();
+        const double area = r.coveredArea() - areaBefore;
+        lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
+        if (frameStats_) {
+            stats_.noteDrawn(r.drawCalls() - callsBefore, area, frame);
+            stats_.draw(r, frame);
+        }
     }
     backend_->present();
 }
@@ -160,6 +183,8 @@ void Stage::drawBars(Renderer& r) {
 
 void Stage::shutdown() {
     if (!started_) return;
+    log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
+        static_cast<unsigned long long>(drawnFrames_));
     if (transition_) finishTransition();
     if (running_) {
         RefPtr<Scene> s = std::move(running_);
@@ -170,7 +195,11 @@ void Stage::shutdown() {
     claimed_.clear();
     for (auto& hook : shutdownHooks_)
         hook();
-    ticker_ = std::make_unique<Ticker>();
+    ticker_->clear();
+    textures_->clear();
+    spriteFrames_->clear();
+    bitmapFonts_->dropPages();
+    reportedProblems_.clear();
     view_.reset();
     audio_.reset();
     backend_.reset();
@@ -179,6 +208,16 @@ void Stage::shutdown() {
     started_ = false;
     frameHook_ = nullptr;
     keyHook_ = nullptr;
+}
+
+void Stage::setView(RefPtr<View> view) {
+    view_ = std::move(view);
+    RedrawMark::raise();
+}
+
+void Stage::setFrameStatsShown(bool on) {
+    if (on != frameStats_) RedrawMark::raise();
+    frameStats_ = on;
 }
 
 void Stage::endAfterError(int status) {
@@ -200,10 +239,8 @@ void Stage::setOverlay(RefPtr<Node> node) {
         old->cleanup();
     }
     overlay_ = std::move(node);
-    if (overlay_) overlay_->onEnter();
+    if (overlay_) enter(*overlay_);
 }
-
-void Stage::setView(RefPtr<View> view) { view_ = std::move(view); }
 
 Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); }
 
@@ -218,7 +255,7 @@ void Stage::replaceScene(RefPtr<Scene> scene) {
         old->cleanup();
     }
     running_ = std::move(scene);
-    if (running_) running_->onEnter();
+    if (running_) enter(*running_);
 }
 
 void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
@@ -229,7 +266,12 @@ void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
     if (transition_) finishTransition();
     claimed_.clear();
     transition_ = make<TransitionFade>(running_, scene, seconds);
-    if (scene) scene->onEnter();
+    if (scene) enter(*scene);
+}
+
+void Stage::enter(Node& root) {
+    root.ticker_ = ticker_.get();
+    root.onEnter();
 }
 
 bool Stage::inTransition() const { return bool(transition_); }
@@ -353,6 +395,7 @@ void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }
 void Stage::onForeground() {
+    RedrawMark::raise(); // what the window showed may be gone
     if (app_) app_->enterForeground();
 }
 

@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
 
+class BitmapFontCache;
+class SpriteFrameCache;
+class TextureCache;
 class Ticker;
 class TransitionFade;
 
@@ -47,7 +51,9 @@ public:
     bool start(Application& app, const StageOptions& options);
     // Runs frames until an end request (or maxFrames); then tears the scene down. Returns 0.
     int runLoop();
-    // One frame: events, scheduler and actions, draw, present. dt < 0 uses the fixed step.
+    // One frame: events, scheduler and actions, then draw and present when something shown changed
+    // (the dirty mark, Redraw.h), a transition runs, or the frame statistics display changed.
+    // dt < 0 uses the fixed step. Callable on its own (tests, a browser's animation frames).
     // Skip leaves out drawing and presenting: a front end that owes several game steps at one
     // display frame draws only the last.
     enum class Draw { Present, Skip };
@@ -82,9 +88,16 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    void setFrameStatsShown(bool on) { frameStats_ = on; }
+    void setFrameStatsShown(bool on);
     bool frameStatsShown() const { return frameStats_; }
+    // Frames run (update steps) since start.
     uint64_t frameCount() const { return frames_; }
+    // Of those, the frames drawn and presented.
+    uint64_t drawnFrameCount() const { return drawnFrames_; }
+    // Wall time of the last frame's hook, events, update and draw (pacing sleep excluded).
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
+    // What the last drawn frame's draws covered, in frame areas (1: the frame once over).
+    double lastDrawnArea() const { return lastDrawnArea_; }
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
@@ -102,9 +115,17 @@ public:
     Backend& backend() { return *backend_; }
     const StageOptions& options() const { return options_; }
     Application* application() const { return app_; }
-    Ticker& ticker() { return *ticker_; }
-    // Runs at shutdown before the backend closes (caches drop their textures here).
+    // The per-frame scheduler, to look at (tests); nodes are handed it when they enter the tree.
+    const Ticker& ticker() const { return *ticker_; }
+    // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // ---- caches, owned by the stage: their textures go when it closes the backend
+    TextureCache& textures() { return *textures_; }
+    SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
+    BitmapFontCache& bitmapFonts() { return *bitmapFonts_; }
+    // Asset problems already reported in this run (engine/ReportOnce.h); a new run reports again.
+    std::set<std::string>& reportedProblems() { return reportedProblems_; }
 
     // ---- input, in design coordinates (also used by the test driver and autoplay)
     void dispatchTouch(TouchPhase phase, Vec2 designPoint, TouchSource source = TouchSource::Pointer);
@@ -133,6 +154,9 @@ private:
     void draw();
     void drawBars(Renderer& r);
     void finishTransition();
+    // Hands the ticker to a root (a scene, the overlay), which hands it on to every node entering
+    // its tree.
+    void enter(Node& root);
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
 
@@ -142,6 +166,10 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> spriteFrames_;
+    std::unique_ptr<BitmapFontCache> bitmapFonts_;
+    std::set<std::string> reportedProblems_;
     Files files_;
     RefPtr<View> view_;
     RefPtr<Scene> running_;
@@ -152,6 +180,9 @@ private:
     double gameTime_ = 0;
     double lastWall_ = 0;
     uint64_t frames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    double lastFrameSeconds_ = 0;
+    double lastDrawnArea_ = 0;
     bool animating_ = true;
     bool endRequested_ = false;
     bool frameStats_ = false;

@@ -78,6 +78,7 @@ void Label::setOptions(const TextOptions& options) {
 
 void Label::rerender() {
     dirty_ = false;
+    changed();
     texture_.reset();
     if (text_.empty() || !Stage::exists()) {
         setContentSize({0, 0});
@@ -273,56 +274,37 @@ bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pag
     return true;
 }
 
-namespace {
-
-struct FontEntry {
-    std::unique_ptr<BitmapFont> font; // kept for the process: BitmapText nodes point into it
-    std::string pagePath;
-    std::string error;
-};
-
-// By resolved path, so the same name under another resources root is another font.
-std::map<std::string, FontEntry>& bitmapFonts() {
-    static std::map<std::string, FontEntry> fonts;
-    return fonts;
+// Pages are backend textures: they go when the stage closes its backend.
+void BitmapFontCache::dropPages() {
+    for (auto& [path, e] : fonts_)
+        if (e.font) e.font->page.reset();
 }
-
-// Pages are backend textures: drop them when the stage closes its backend.
-void dropPagesOnShutdown() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Stage::get().onShutdown([] {
-        for (auto& [path, e] : bitmapFonts())
-            if (e.font) e.font->page.reset();
-    });
-}
-
-} // namespace
 
 const BitmapFont* loadBitmapFont(const std::string& fntFile, std::string& error) {
     if (!Stage::exists()) {
         error = fntFile + ": the stage is not running";
         return nullptr;
     }
-    dropPagesOnShutdown();
+    return Stage::get().bitmapFonts().load(fntFile, error);
+}
+
+const BitmapFont* BitmapFontCache::load(const std::string& fntFile, std::string& error) {
     const auto path = Stage::get().files().resolve(fntFile);
     if (!path) {
         error = fntFile + ": bitmap font not found";
         return nullptr;
     }
-    auto& fonts = bitmapFonts();
-    if (auto it = fonts.find(*path); it != fonts.end()) {
-        FontEntry& e = it->second;
+    if (auto it = fonts_.find(*path); it != fonts_.end()) {
+        Entry& e = it->second;
         if (!e.font) {
             error = e.error;
             return nullptr;
         }
         if (!e.font->page || !e.font->page->isAlive())
-            e.font->page = TextureCache::shared().getResolved(e.pagePath, error);
+            e.font->page = Stage::get().textures().getResolved(e.pagePath, error);
         return e.font->page ? e.font.get() : nullptr;
     }
-    FontEntry& e = fonts[*path];
+    Entry& e = fonts_[*path];
     auto fail = [&](const std::string& what) -> const BitmapFont* {
         e.error = error = fntFile + ": " + what;
         return nullptr;
@@ -344,7 +326,7 @@ const BitmapFont* loadBitmapFont(const std::string& fntFile, std::string& error)
         if (!found) return fail("page image \"" + pageName + "\" not found");
         pagePath = *found;
     }
-    font->page = TextureCache::shared().getResolved(pagePath, why);
+    font->page = Stage::get().textures().getResolved(pagePath, why);
     if (!font->page) return fail(why);
     for (const auto& [id, g] : font->glyphs)
         if (g.source.maxX() > float(font->page->width()) || g.source.maxY() > float(font->page->height()))
@@ -382,6 +364,7 @@ void BitmapText::setString(const std::string& text) {
 }
 
 void BitmapText::layout() {
+    changed();
     placed_.clear();
     if (!font_) return;
     struct Line {

@@ -5,6 +5,7 @@
 #include "Renderer.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,25 @@ struct BitmapFont {
 // Parses a .fnt text file; false with `error` set when it is malformed.
 bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pageFile, std::string& error);
 
-// Fonts by file name, loaded once; null (reported once) when the font or its page is unusable.
+// Bitmap fonts by resolved path, so the same name under another resources root is another font.
+// The stage owns the one in use (Stage::bitmapFonts()); fonts stay while it lives, since
+// BitmapText nodes point into them, and only their pages go when it closes its backend.
+class BitmapFontCache {
+public:
+    // Null, with `error` set, when the font or its page is unusable.
+    const BitmapFont* load(const std::string& fntFile, std::string& error);
+    void dropPages();
+
+private:
+    struct Entry {
+        std::unique_ptr<BitmapFont> font;
+        std::string pagePath;
+        std::string error;
+    };
+    std::map<std::string, Entry> fonts_;
+};
+
+// The stage's font by file name, loaded once; null when the font or its page is unusable.
 const BitmapFont* loadBitmapFont(const std::string& fntFile, std::string& error);
 
 // Lines are centred; anchor at the centre. A character the font lacks is skipped.

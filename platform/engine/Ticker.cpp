@@ -19,13 +19,21 @@ std::vector<Node*> Ticker::scheduledNodes() const {
     return out;
 }
 
+void Ticker::clear() {
+    std::vector<RefPtr<Node>> old;
+    old.swap(nodes_);
+    for (const RefPtr<Node>& n : old)
+        if (n->registeredIn_ == this) n->registeredIn_ = nullptr;
+}
+
 void Ticker::tick(float dt) {
     snapshot_.assign(nodes_.begin(), nodes_.end());
     for (const RefPtr<Node>& n : snapshot_) {
-        if (n->inTicker_ && n->updateScheduled_ && n->running_ && !n->paused_) n->update(dt);
+        if (n->registeredIn_ == this && n->updateScheduled_ && n->running_ && !n->paused_) n->update(dt);
     }
     for (const RefPtr<Node>& n : snapshot_) {
-        if (n->inTicker_ && !n->actions_.empty() && n->running_ && !n->paused_) n->stepActions(dt);
+        if (n->registeredIn_ == this && !n->actions_.empty() && n->running_ && !n->paused_)
+            n->stepActions(dt);
     }
     // Drop our references only after the walk; a node may be freed here.
     snapshot_.clear();

@@ -1,13 +1,15 @@
 // Design resolution and coordinate conversion.
 #include "View.h"
 
+#include "Redraw.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 RefPtr<View> View::create(std::string title, Size framePixels) {
-    return RefPtr<View>(new View(std::move(title), framePixels));
+    return adopt(new View(std::move(title), framePixels));
 }
 
 View::View(std::string title, Size frame)
@@ -25,6 +27,7 @@ void View::setDesignResolution(float width, float height, FitPolicy policy) {
 }
 
 void View::recompute() {
+    RedrawMark::raise();
     if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
     offset_ = {};
     if (policy_ == FitPolicy::ExactFit) {

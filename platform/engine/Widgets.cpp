@@ -5,6 +5,7 @@
 #include "Stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -59,6 +60,7 @@ RefPtr<Button> Button::create(const std::string& normal, const std::string& pres
 
 bool Button::setImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        std::string& error) {
+    changed();
     normal_ = pressedImage_ = disabled_ = SpriteFrame{};
     const bool ok = findImage(normal, normal_, error);
     if (ok) setContentSize(normal_.originalSize);
@@ -69,7 +71,15 @@ bool Button::setImages(const std::string& normal, const std::string& pressed, co
 
 // The listener stays enabled: a touch that began before the button was disabled must still end
 // (as cancelled), and the button itself refuses new ones.
-void Button::setEnabled(bool on) { enabled_ = on; }
+void Button::setEnabled(bool on) {
+    if (on != enabled_) changed();
+    enabled_ = on;
+}
+
+void Button::setPressed(bool on) {
+    if (on != pressed_) changed();
+    pressed_ = on;
+}
 
 void Button::setTitle(const std::string& text, const TextOptions& options) {
     if (!title_) {
@@ -115,7 +125,7 @@ void Button::call(TouchPhase phase) {
 bool Button::touchBegan(const Touch& t) {
     if (!enabled_ || !isShownInTree() || !isRunning() || !hit(t.location)) return false;
     RefPtr<Button> keep(this);
-    pressed_ = true;
+    setPressed(true);
     if (zoom_) applyZoom(true);
     call(TouchPhase::Began);
     return true;
@@ -125,7 +135,7 @@ void Button::touchMoved(const Touch& t) {
     RefPtr<Button> keep(this);
     // The pressed look follows the finger; the zoom is undone first so the test uses the real size.
     applyZoom(false);
-    pressed_ = enabled_ && hit(t.location);
+    setPressed(enabled_ && hit(t.location));
     if (zoom_ && pressed_) applyZoom(true);
     call(TouchPhase::Moved);
 }
@@ -133,7 +143,7 @@ void Button::touchMoved(const Touch& t) {
 void Button::touchEnded(const Touch& t, bool cancelled) {
     RefPtr<Button> keep(this);
     applyZoom(false);
-    pressed_ = false;
+    setPressed(false);
     const bool onButton = !cancelled && enabled_ && isShownInTree() && hit(t.location);
     call(onButton ? TouchPhase::Ended : TouchPhase::Cancelled);
 }
@@ -162,13 +172,27 @@ RefPtr<ProgressBar> ProgressBar::create(const std::string& image) {
 }
 
 bool ProgressBar::setImage(const std::string& image, std::string& error) {
+    changed();
     image_ = SpriteFrame{};
     if (!findImage(image, image_, error)) return false;
     setContentSize(image_.originalSize);
     return true;
 }
 
+float ProgressBar::filledWidth(float percent) const {
+    return contentSize().width * std::clamp(percent, 0.0f, 100.0f) / 100.0f;
+}
+
+void ProgressBar::setPercent(float p) {
+    percent_ = p;
+    // A bar that loses a few hundredths of a pixel a frame (a level's clock) is drawn again only
+    // once its filled part has grown or shrunk by a whole frame pixel.
+    if (std::abs(filledWidth(p) * pixelsPerUnit_ - drawnPixels_) >= 1) changed();
+}
+
 void ProgressBar::draw(Renderer& renderer, const Affine& m) {
+    pixelsPerUnit_ = std::hypot(m.a, m.b);
+    drawnPixels_ = filledWidth(percent_) * pixelsPerUnit_;
     if (!image_.texture) return;
     const float f = std::clamp(percent_, 0.0f, 100.0f) / 100.0f;
     if (f <= 0) return;

@@ -45,6 +45,7 @@ protected:
     void touchMoved(const Touch& t);
     void touchEnded(const Touch& t, bool cancelled);
     void applyZoom(bool zoomed);
+    void setPressed(bool on);
     void call(TouchPhase phase);
     SpriteFrame normal_, pressedImage_, disabled_;
     Handler handler_;
@@ -63,14 +64,17 @@ public:
     bool setImage(const std::string& image, std::string& error);
     bool hasImage() const { return bool(image_.texture); }
     // Stored as given; drawn clamped to 0..100.
-    void setPercent(float p) { percent_ = p; }
+    void setPercent(float p);
     float percent() const { return percent_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
 
 protected:
     ProgressBar();
+    float filledWidth(float percent) const; // in local units
     SpriteFrame image_;
     float percent_ = 100;
+    // From the last draw: frame pixels per local unit along the bar, and the filled width drawn.
+    float pixelsPerUnit_ = 1, drawnPixels_ = 0;
 };
 
 // A rectangle with an optional solid colour. With touch enabled it swallows touches that land on it.
@@ -80,11 +84,15 @@ public:
     void setBackgroundColor(Color3B c) {
         background_ = c;
         hasBackground_ = true;
+        changed();
     }
     bool hasBackground() const { return hasBackground_; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
+    bool coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const override {
+        return hasBackground_ && opacity() == 255 && nodeToFrame.coversFrame(contentSize(), frame);
+    }
 
 protected:
     Panel();

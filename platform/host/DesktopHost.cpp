@@ -1,8 +1,8 @@
 // The desktop versions of the host activity's methods and the bridge's receiver.
 #include "host/DesktopHost.h"
 
-#include "bridge/MessageBridge.h"
 #include "host/AnalyticsSink.h"
+#include "host/BridgeReceiver.h"
 #include "host/Signature.h"
 
 #include <engine/Log.h>
@@ -51,7 +51,7 @@ bool isOpenableLink(const std::string& url) {
     return true;
 }
 
-DesktopHost::DesktopHost() { registerMethod(bridge::receiverKey(), receiveBridgeMessage); }
+DesktopHost::DesktopHost() { registerMethod(bridgeReceiverKey(), receiveBridgeMessage); }
 
 void DesktopHost::registerActivity(const std::string& activityClass) {
     auto add = [&](const char* name, const char* signature, Method method) {

@@ -1,11 +1,17 @@
 // The process-wide host in use.
 #include "host/Host.h"
 
-#include "host/DesktopHost.h"
-
 namespace host {
 
 namespace {
+
+// What the game reaches before a front end has installed its host: no class has any method.
+class NoHost final : public Host {
+public:
+    std::optional<HostValue> callStatic(const MethodKey&, const std::vector<HostValue>&) override {
+        return std::nullopt;
+    }
+};
 std::unique_ptr<Host>& slot() {
     static std::unique_ptr<Host>* instance = new std::unique_ptr<Host>(); // lives for the process
     return *instance;
@@ -14,9 +20,8 @@ std::unique_ptr<Host>& slot() {
 
 Host& current() {
     if (slot()) return *slot();
-    // Not installed, so that whoever installs later still decides.
-    static DesktopHost* fallback = new DesktopHost(); // lives for the process
-    return *fallback;
+    static NoHost none;
+    return none;
 }
 
 Host* installed() { return slot().get(); }

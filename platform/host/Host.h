@@ -37,7 +37,10 @@ public:
                                                 const std::vector<HostValue>& args) = 0;
 };
 
-// The host in use; while none is installed, a desktop host with only the bridge's receiver.
+// Installing the host is the front end's job, before the game starts: the desktop program installs
+// the desktop host (host/DesktopHost.h), a browser or a phone build its own. The game only calls.
+
+// The host in use; while none is installed, one that answers no call (every method is missing).
 Host& current();
 // Null until something is installed.
 Host* installed();

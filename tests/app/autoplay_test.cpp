@@ -18,13 +18,16 @@ struct Summary {
     int levelsCleared = -1, score = -1, bestScore = -1, reshufflesLeft = -1;
     long long frames = -1;
     double gameSeconds = -1;
+    long long drawnFrames = -1;
+    double slowestFrameMs = -1;
 };
 
 // The summary line has a fixed member order; a regular expression reads it without a JSON library.
 std::optional<Summary> parseSummary(const std::string& line) {
     static const std::regex re(
         R"re(^\{"result":"(completed|lost)","mode":"(Classic|Extend)","levels_cleared":(\d+),"score":(\d+),)re"
-        R"re("best_score":(\d+),"reshuffles_left":(\d+),"frames":(\d+),"game_seconds":([0-9.]+)\}$)re");
+        R"re("best_score":(\d+),"reshuffles_left":(\d+),"frames":(\d+),"game_seconds":([0-9.]+),)re"
+        R"re("drawn_frames":(\d+),"slowest_frame_ms":([0-9.]+)\}$)re");
     std::smatch m;
     if (!std::regex_match(line, m, re)) return std::nullopt;
     Summary s;
@@ -36,6 +39,8 @@ std::optional<Summary> parseSummary(const std::string& line) {
     s.reshufflesLeft = std::stoi(m[6]);
     s.frames = std::stoll(m[7]);
     s.gameSeconds = std::stod(m[8]);
+    s.drawnFrames = std::stoll(m[9]);
+    s.slowestFrameMs = std::stod(m[10]);
     return s;
 }
 
@@ -61,6 +66,10 @@ void expectConsistent(const Summary& s) {
     // 56 pairs of 20 points on every cleared level, and the seconds used as a bonus on top.
     EXPECT_GE(s.score, 20 * 56 * s.levelsCleared);
     EXPECT_GT(s.frames, 0);
+    // Some frames show something new, never more than were run.
+    EXPECT_GT(s.drawnFrames, 0);
+    EXPECT_LE(s.drawnFrames, s.frames);
+    EXPECT_GT(s.slowestFrameMs, 0);
     // Headless frames advance by the animation interval.
     EXPECT_NEAR(s.gameSeconds, s.frames / 60.0, 0.01 * s.frames / 60.0 + 0.01);
 }

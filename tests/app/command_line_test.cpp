@@ -32,10 +32,10 @@ TEST(CommandLine, DefaultsWithNoArguments) {
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
-    const CommandLineResult r =
-        parse({"--size", "1024x768", "--fullscreen", "--headless", "--frames=300", "--screenshot",
-               "/tmp/a.png", "--autoplay", "--autoplay-input=Keyboard", "--mode=Extend", "--games", "3",
-               "--seed=-7", "--data-dir", "/tmp/d", "--analytics-log=/tmp/e.jsonl", "--no-ads", "--verbose"});
+    const CommandLineResult r = parse(
+        {"--size", "1024x768", "--fullscreen", "--headless", "--frames=300", "--screenshot", "/tmp/a.png",
+         "--autoplay", "--autoplay-input=Keyboard", "--mode=Extend", "--games", "3", "--seed=-7",
+         "--data-dir", "/tmp/d", "--analytics-log=/tmp/e.jsonl", "--no-ads", "--verbose", "--frame-stats"});
     ASSERT_TRUE(r.ok()) << r.error;
     const CommandLine& o = r.options;
     EXPECT_EQ(o.size, engine::Size(1024, 768));
@@ -53,6 +53,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.analyticsLog, "/tmp/e.jsonl");
     EXPECT_TRUE(o.noAds);
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.frameStats);
 }
 
 TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
@@ -108,10 +109,10 @@ TEST(CommandLine, HelpListsEachOptionOnOneLine) {
     for (const char* name :
          {"--size WxH", "--fullscreen", "--headless", "--frames N", "--screenshot FILE", "--autoplay",
           "--autoplay-input mouse|keyboard", "--mode classic|extend", "--games N", "--seed N",
-          "--data-dir DIR", "--analytics-log FILE", "--no-ads", "--help", "--version"}) {
+          "--data-dir DIR", "--analytics-log FILE", "--no-ads", "--frame-stats", "--help", "--version"}) {
         EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
-    EXPECT_EQ(optionLines, 16); // the fifteen above and --verbose
+    EXPECT_EQ(optionLines, 17); // the sixteen above and --verbose
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);

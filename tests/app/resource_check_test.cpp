@@ -71,8 +71,8 @@ Damage removed() {
 // Starts the app shell with the check on, over `root`, and returns what the check found.
 ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
     // Caches are by name: what an earlier copy left must not answer for this one.
-    engine::SpriteFrameCache::shared().clear();
-    engine::TextureCache::shared().clear();
+    engine::Stage::get().spriteFrames().clear();
+    engine::Stage::get().textures().clear();
     AppShell app;
     app.setCheckResources(true);
     driver::DriverOptions options;
@@ -214,8 +214,8 @@ TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
 TEST(ResourceCheck, ThePlayerReportsABoardDealtWithoutTilesAsFailed) {
     ResourceCopy copy;
     replacing("block_nomal.png<", "block_gone.png<")(copy, "Plists/tuvo.plist");
-    engine::SpriteFrameCache::shared().clear();
-    engine::TextureCache::shared().clear();
+    engine::Stage::get().spriteFrames().clear();
+    engine::Stage::get().textures().clear();
     DataGlobal::getInstance()->init(); // the first screen of a process: the mode choice
     ads::AdsPlugin::get().setEnabled(false);
 

@@ -222,7 +222,7 @@ TEST_P(MainLayer, BoardFitsOnScreenClearOfTheHudAndUnderTheOverlays) {
 
     // Tiles are drawn a little larger than the pitch; none may sit under a HUD piece.
     RefPtr<Sprite> tile = Sprite::create();
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("Plists/tuvo.plist"));
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("Plists/tuvo.plist"));
     ASSERT_TRUE(tile->initWithFrame("Tuvos/block_nomal.png"));
     const Size t = tile->contentSize();
     const Rect tiles(o.x + pitch - t.width / 2, o.y + pitch - t.height / 2, 13 * pitch + t.width,
@@ -319,21 +319,21 @@ TEST_F(Resources, PopupLayoutsHaveTheirButtonsAndNumbers) {
 
 TEST_F(Resources, TileSheetHoldsTheBlockTheFrameAndEveryFace) {
     start("CSD4x3", {1024, kHeight});
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("Plists/tuvo.plist"));
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("Plists/tuvo.plist"));
     std::vector<std::string> names = {"Tuvos/block_nomal.png", "Tuvos/block_selected.png"};
     for (int k = 1; k <= 38; ++k)
         names.push_back("Tuvos/saganhimtuvo" + std::to_string(k) + ".png");
-    const SpriteFrame* block = SpriteFrameCache::shared().frame("Tuvos/block_nomal.png");
+    const SpriteFrame* block = Stage::get().spriteFrames().frame("Tuvos/block_nomal.png");
     ASSERT_TRUE(block);
     for (const std::string& n : names) {
-        const SpriteFrame* f = SpriteFrameCache::shared().frame(n);
+        const SpriteFrame* f = Stage::get().spriteFrames().frame(n);
         ASSERT_TRUE(f) << n << " is missing from the sheet";
         EXPECT_TRUE(f->texture) << n;
         EXPECT_GT(f->originalSize.width, 0) << n;
         EXPECT_LE(f->originalSize.width, block->originalSize.width) << n << " is wider than the tile";
         EXPECT_LE(f->originalSize.height, block->originalSize.height) << n << " is taller than the tile";
     }
-    const SpriteFrame* frame = SpriteFrameCache::shared().frame("Tuvos/block_selected.png");
+    const SpriteFrame* frame = Stage::get().spriteFrames().frame("Tuvos/block_selected.png");
     EXPECT_EQ(frame->originalSize, block->originalSize) << "the selection frame is centred on the tile";
 }
 
@@ -342,19 +342,19 @@ TEST_F(Resources, EveryFileTheGameNamesResolvesAndLoads) {
     std::string error;
     for (const char* image : {"bg_sflash.png", "bg_sflash_ray.png", "logo_sflash.png", "conect.png",
                               "Commons/board.png", "Commons/rate_1.png", "Commons/quit_1.png"}) {
-        RefPtr<Texture> t = TextureCache::shared().get(image, error);
+        RefPtr<Texture> t = Stage::get().textures().get(image, error);
         EXPECT_TRUE(t) << image << ": " << error;
     }
     // The splash scales its background by 4 and its logo by 2 on a 768-high design.
-    RefPtr<Texture> bg = TextureCache::shared().get("bg_sflash.png", error);
-    RefPtr<Texture> logo = TextureCache::shared().get("logo_sflash.png", error);
+    RefPtr<Texture> bg = Stage::get().textures().get("bg_sflash.png", error);
+    RefPtr<Texture> logo = Stage::get().textures().get("logo_sflash.png", error);
     ASSERT_TRUE(bg && logo);
     EXPECT_GE(bg->width() * 4, 2 * kHeight) << "covers a window twice as wide as high";
     EXPECT_GE(bg->height() * 4, kHeight);
     EXPECT_LE(logo->width() * 2, 1024);
     EXPECT_LE(logo->height() * 2, kHeight);
     // The connection line is stretched along its height; its width is the stroke's.
-    RefPtr<Texture> line = TextureCache::shared().get("conect.png", error);
+    RefPtr<Texture> line = Stage::get().textures().get("conect.png", error);
     ASSERT_TRUE(line);
     EXPECT_LE(line->width(), 24);
 

@@ -50,7 +50,7 @@ protected:
         for (const char* folder : {"Plists", "Commons", "Tuvo", "Sounds"})
             stage().files().addSearchPath(folder);
 
-        screen = engine::RefPtr<TestScreen>(new TestScreen);
+        screen = engine::adopt(new TestScreen);
         engine::RefPtr<engine::Node> root = engine::Node::create();
         engine::RefPtr<engine::Node> pos1 = engine::Node::create(), pos2 = engine::Node::create();
         pos1->setPosition(kPos1);

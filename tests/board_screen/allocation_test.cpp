@@ -48,7 +48,7 @@ TEST_F(NoAllocation, PathSearchAndMoveTest) {
                     if (a == b) continue;
                     Path path;
                     joined += findPath(screen->boardMatrix, a, b, &path);
-                    joined += screen->isChooseCorrect(a, b, false);
+                    joined += screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip);
                 }
     const bool fresh = screen->isAvailable();
     const bool none = hasMove(stuck);
@@ -63,7 +63,7 @@ TEST_F(NoAllocation, PathSearchAndMoveTest) {
     // The counter itself works: drawing a line allocates sprites.
     BoardPos a{1, 1}, b{1, 2};
     const long drawn = g_allocations.load();
-    screen->isChooseCorrect(a, b, true);
+    screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw);
     EXPECT_GT(g_allocations.load(), drawn);
 }
 

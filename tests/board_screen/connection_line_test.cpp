@@ -47,7 +47,7 @@ TEST_F(ConnectionLine, OneSegmentRotationByDirection) {
         SCOPED_TRACE(testing::Message()
                      << c.a.col() << "," << c.a.row() << " -> " << c.b.col() << "," << c.b.row());
         BoardPos a = c.a, b = c.b;
-        ASSERT_TRUE(screen->isChooseCorrect(a, b, true));
+        ASSERT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw));
         const std::vector<engine::Node*> segs = segments();
         ASSERT_EQ(segs.size(), 1u);
         EXPECT_NEAR(segs[0]->rotation(), c.rotation, 1e-3);
@@ -69,7 +69,7 @@ TEST_F(ConnectionLine, TwoTurnLineHasThreeSegmentsMeetingAtTheCorners) {
                            ".A...#.A........",             //
                            kEmpty, kEmpty, kEmpty, kEmpty}));
     BoardPos a{1, 4}, b{7, 4};
-    ASSERT_TRUE(screen->isChooseCorrect(a, b, true));
+    ASSERT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw));
     const std::vector<engine::Node*> segs = segments();
     ASSERT_EQ(segs.size(), 3u);
     expectJoins(segs[0], {1, 4}, {1, 0});
@@ -89,7 +89,7 @@ TEST_F(ConnectionLine, TwoTurnLineHasThreeSegmentsMeetingAtTheCorners) {
 
 TEST_F(ConnectionLine, OneTurnLineHasTwoSegments) {
     BoardPos a{3, 2}, b{8, 6};
-    ASSERT_TRUE(screen->isChooseCorrect(a, b, true));
+    ASSERT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw));
     const std::vector<engine::Node*> segs = segments();
     ASSERT_EQ(segs.size(), 2u);
     expectJoins(segs[0], {3, 2}, {8, 2});
@@ -105,12 +105,12 @@ TEST_F(ConnectionLine, NothingIsDrawnWhenOnlyTesting) {
     const BoardPos pairs[][2] = {{{1, 4}, {7, 4}}, {{1, 4}, {2, 4}}, {{1, 4}, {3, 5}}, {{1, 4}, {1, 6}}};
     for (const auto& pair : pairs) {
         BoardPos a = pair[0], b = pair[1];
-        EXPECT_TRUE(screen->isChooseCorrect(a, b, false));
+        EXPECT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip));
     }
     BoardPos p1{1, 1}, p2{2, 1}, p3{2, 2}, p4{3, 2};
-    screen->createLineConect(p1, p2, false);
-    screen->createLineConect(p1, p2, p3, false);
-    screen->createLineConect(p1, p2, p3, p4, false);
+    screen->createLineConect(p1, p2, MainGameScreen::LineDrawing::Skip);
+    screen->createLineConect(p1, p2, p3, MainGameScreen::LineDrawing::Skip);
+    screen->createLineConect(p1, p2, p3, p4, MainGameScreen::LineDrawing::Skip);
     EXPECT_EQ(layer()->childCount(), tiles);
     EXPECT_EQ(screen->runningActionCount(), 0u);
     EXPECT_TRUE(screen->isAvailable()); // the move test draws nothing either
@@ -119,7 +119,7 @@ TEST_F(ConnectionLine, NothingIsDrawnWhenOnlyTesting) {
 
 TEST_F(ConnectionLine, SegmentsWaitWhileTheScreenIsPaused) {
     BoardPos a{3, 4}, b{4, 4};
-    ASSERT_TRUE(screen->isChooseCorrect(a, b, true));
+    ASSERT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw));
     screen->pause();
     frames(20);
     EXPECT_EQ(segments().size(), 1u) << "the removal runs on the screen";

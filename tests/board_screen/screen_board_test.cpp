@@ -50,7 +50,7 @@ TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
     srand48(99);
     screen->creatBoardTuvo(38);
     const BoardMatrix first = screen->boardMatrix;
-    auto again = engine::RefPtr<boardtest::TestScreen>(new boardtest::TestScreen);
+    auto again = engine::adopt(new boardtest::TestScreen);
     again->rootNode = screen->rootNode; // same layout nodes
     srand48(99);
     BoardMatrix second;
@@ -119,8 +119,8 @@ TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
     for (auto& t : screen->listTuvo)
         order.push_back(t.get());
     BoardPos a{3, 4}, b{9, 7};
-    engine::RefPtr<Tuvo> ta = screen->getTuvoFromListByPosInBoard(a),
-                         tb = screen->getTuvoFromListByPosInBoard(b);
+    engine::RefPtr<Tuvo> ta(screen->getTuvoFromListByPosInBoard(a)),
+        tb(screen->getTuvoFromListByPosInBoard(b));
     screen->updateStaticBoard(a, b);
     EXPECT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount - 2));
     EXPECT_EQ(screen->boardMatrix[a], kNoTuvo);

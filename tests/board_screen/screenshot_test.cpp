@@ -52,7 +52,7 @@ TEST_F(BoardPicture, ThreeSegmentLine) {
                            "................", //
                            "................"}));
     BoardPos a{1, 4}, b{7, 4};
-    ASSERT_TRUE(screen->isChooseCorrect(a, b, true));
+    ASSERT_TRUE(screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Draw));
     frames(1);
     save("board_line.png");
     EXPECT_EQ(segments().size(), 3u);

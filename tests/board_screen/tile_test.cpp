@@ -11,7 +11,7 @@ TEST_F(TileTest, BuiltFromTheSheetWithHiddenFrameAndFace) {
     TypeOfTuvo kind = toTuvoType(7);
     engine::RefPtr<Tuvo> tile = Tuvo::create(kind);
     ASSERT_TRUE(tile);
-    EXPECT_TRUE(engine::SpriteFrameCache::shared().hasSheet(Tuvo::kSheet));
+    EXPECT_TRUE(engine::Stage::get().spriteFrames().hasSheet(Tuvo::kSheet));
     EXPECT_EQ(tile->getType(), 7);
     EXPECT_EQ(tile->getPosInBoard(), BoardPos(0, 0));
     const engine::Size size = tile->contentSize();

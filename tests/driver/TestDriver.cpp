@@ -1,5 +1,7 @@
-// Headless driving of the engine for tests and the autoplay player.
+// Headless driving of the engine for tests and benchmarks.
 #include "TestDriver.h"
+
+#include <engine/Taps.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,15 +62,9 @@ void Driver::stepSeconds(double seconds) {
 
 void Driver::touch(engine::TouchPhase phase, engine::Vec2 p) { stage().dispatchTouch(phase, p); }
 
-void Driver::tap(engine::Vec2 p) {
-    touch(engine::TouchPhase::Began, p);
-    touch(engine::TouchPhase::Ended, p);
-}
+void Driver::tap(engine::Vec2 p) { engine::tap(stage(), p); }
 
-engine::Vec2 Driver::centreOf(engine::Node* node) const {
-    const engine::Size s = node->contentSize();
-    return node->toWorldSpace({s.width / 2, s.height / 2});
-}
+engine::Vec2 Driver::centreOf(engine::Node* node) const { return engine::centreOf(*node); }
 
 bool Driver::tapNode(const std::string& path, engine::Node* from) {
     engine::Node* root = from;
@@ -77,18 +73,12 @@ bool Driver::tapNode(const std::string& path, engine::Node* from) {
         if (!scene || scene->children().empty()) return false;
         root = scene->children().front().get();
     }
-    engine::Node* n = root->find(path);
-    if (!n || !n->isShownInTree()) return false;
-    tap(centreOf(n));
-    return true;
+    return engine::tapNode(stage(), root->find(path));
 }
 
 void Driver::pressKey(engine::KeyCode key) { stage().dispatchKeyReleased(key); }
 
-void Driver::strikeKey(engine::KeyCode key) {
-    stage().onKeyPressed(key, engine::KeyRepeat::First);
-    stage().onKeyReleased(key);
-}
+void Driver::strikeKey(engine::KeyCode key) { engine::strikeKey(stage(), key); }
 
 engine::RecordingAudio* Driver::recordedAudio() {
     if (!engine::Stage::exists()) return nullptr;

@@ -1,5 +1,5 @@
-// Drives the engine headless for tests and the autoplay player: start, step frames with a fixed dt,
-// tap points and nodes, press keys, read the log.
+// Drives the engine headless for tests and benchmarks: start, step frames with a fixed dt, tap points
+// and nodes (through engine/Taps.h, as the built-in player taps), press keys, read the log.
 #pragma once
 
 #include <engine/Log.h>

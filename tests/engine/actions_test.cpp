@@ -78,7 +78,7 @@ TEST_F(EngineTest, CleanupStopsActionsAndSteps) {
     c->runAction(sequence({delay(0.1f), call([&] { ++calls; })}));
     c->scheduleUpdate();
     frames(2);
-    c->removeFromParent(true);
+    c->removeFromParent(Cleanup::StopActions);
     scene->addChild(c);
     frames(20);
     EXPECT_EQ(calls, 0);
@@ -110,7 +110,7 @@ TEST_F(EngineTest, PausedOrDetachedNodesDoNotStep) {
     c->resume();
     frames(1);
     EXPECT_EQ(c->updates, 1);
-    c->removeFromParent(false);
+    c->removeFromParent(Cleanup::KeepActions);
     frames(2);
     EXPECT_EQ(c->updates, 1);
 }
@@ -163,4 +163,31 @@ TEST_F(EngineTest, FadeReplacesTheSceneAfterItsDuration) {
     EXPECT_EQ(stage().runningScene(), next.get());
     ASSERT_EQ(exitFrame.size(), 1u);
     EXPECT_EQ(exitFrame[0], 59) << "left during the 60th frame";
+}
+
+TEST_F(EngineTest, StepsRunOnlyWhileInTheStagesTreeAndTheTickerLetsALeaverGo) {
+    RefPtr<Counter> n = Counter::make();
+    n->scheduleUpdate();
+    int calls = 0;
+    n->runAction(sequence({delay(0.05f), call([&] { ++calls; })}));
+    frames(5);
+    EXPECT_EQ(n->updates, 0) << "not in the tree yet";
+    scene->addChild(n);
+    frames(3);
+    EXPECT_EQ(n->updates, 3) << "entering the tree hands the node the stage's ticker";
+    EXPECT_EQ(calls, 1);
+
+    RefPtr<Action> spin = repeatForever(rotateBy(1, 90));
+    n->runAction(spin);
+    EXPECT_EQ(n->refCount(), 3) << "the test, the scene and the ticker";
+    n->removeFromParent(Cleanup::KeepActions); // detached without cleanup: actions and the step stay set
+    EXPECT_EQ(n->refCount(), 1) << "the ticker holds only nodes in the tree";
+    frames(2);
+    EXPECT_EQ(n->updates, 3);
+    scene->addChild(n);
+    frames(1);
+    EXPECT_EQ(n->updates, 4) << "back in the tree, stepping again";
+    n->removeFromParent(Cleanup::KeepActions);
+    n.reset();
+    EXPECT_EQ(spin->target(), nullptr) << "the action outlived its node";
 }

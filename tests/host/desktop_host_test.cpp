@@ -4,6 +4,7 @@
 #include "services/ServiceStage.h"
 
 #include <banner/BannerAd.h>
+#include <bridge/MessageBridge.h>
 #include <engine/Log.h>
 #include <host/AnalyticsSink.h>
 #include <host/DesktopHost.h>
@@ -103,6 +104,18 @@ TEST_F(NativeDesktop, AHostThatLacksTheMethodsGivesTheDefaultsAndTheLogLines) {
     Native::showTapJoyOfferWall();
     EXPECT_TRUE(log.contains("host: no static method " + std::string(Native::AppActivityClassName) +
                              ".getVersionName()Ljava/lang/String;"));
+}
+
+TEST_F(NativeDesktop, UntilTheFrontEndInstallsAHostNoMethodIsThereAndNothingIsHandedOn) {
+    host::install(nullptr);
+    host::AnalyticsSink::get().clear();
+    EXPECT_EQ(Native::getVersionName(), "");
+    EXPECT_FALSE(Native::checkInternetConnection());
+    Native::destroyGame();
+    EXPECT_FALSE(engine::Stage::get().endRequested());
+    EXPECT_FALSE(bridge::send("LogEventFirebaseWithParameters", {{"event_name", std::string("Touch_New")}}));
+    EXPECT_TRUE(host::AnalyticsSink::get().events().empty());
+    EXPECT_EQ(host::installed(), nullptr) << "the game never installs a host itself";
 }
 
 TEST_F(NativeDesktop, HostResultsPassThroughUnchanged) {

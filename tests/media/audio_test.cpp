@@ -26,10 +26,10 @@ std::string wav(int samples) {
 TEST(RecordingAudio, RemembersRequestsInOrderAndTracksTheMusic) {
     RecordingAudio a;
     a.preloadEffect("click.mp3");
-    a.playMusic("music.mp3", true);
+    a.playMusic("music.mp3", Loop::Forever);
     EXPECT_TRUE(a.isMusicPlaying());
-    const unsigned first = a.playEffect("click.mp3", false, 1, 0, 1);
-    const unsigned second = a.playEffect("match.mp3", false, 1, 0, 1);
+    const unsigned first = a.playEffect("click.mp3", Loop::Once, 1, 0, 1);
+    const unsigned second = a.playEffect("match.mp3", Loop::Once, 1, 0, 1);
     EXPECT_NE(first, 0u);
     EXPECT_NE(first, second);
     a.pauseMusic();
@@ -37,7 +37,7 @@ TEST(RecordingAudio, RemembersRequestsInOrderAndTracksTheMusic) {
     a.resumeMusic();
     EXPECT_TRUE(a.isMusicPlaying());
     EXPECT_EQ(a.currentMusic(), "music.mp3");
-    a.stopMusic(false);
+    a.stopMusic(MusicData::Keep);
     a.resumeMusic(); // a stopped stream does not come back on resume
     EXPECT_FALSE(a.isMusicPlaying());
     EXPECT_EQ(a.currentMusic(), "");
@@ -66,23 +66,23 @@ TEST_F(Mixer, PlaysMusicAndEffectsOnTheDummyDevice) {
     std::unique_ptr<Audio> audio = makeMixerAudio(files);
     ASSERT_TRUE(audio) << "the dummy audio driver should always open";
 
-    audio->playMusic("tone.wav", true);
+    audio->playMusic("tone.wav", Loop::Forever);
     EXPECT_TRUE(audio->isMusicPlaying());
     audio->pauseMusic();
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->resumeMusic();
     EXPECT_TRUE(audio->isMusicPlaying());
-    audio->stopMusic(false);
+    audio->stopMusic(MusicData::Keep);
     EXPECT_FALSE(audio->isMusicPlaying());
-    audio->playMusic("tone.wav", false); // the kept data plays again
+    audio->playMusic("tone.wav", Loop::Once); // the kept data plays again
     EXPECT_TRUE(audio->isMusicPlaying());
-    audio->stopMusic(true);
+    audio->stopMusic(MusicData::Release);
     EXPECT_FALSE(audio->isMusicPlaying());
 
     audio->preloadEffect("click.wav");
     std::vector<unsigned> ids;
     for (int i = 0; i < 40; ++i)
-        ids.push_back(audio->playEffect("click.wav", false, 1.0f, i % 2 ? -1.0f : 0.5f, 0.8f));
+        ids.push_back(audio->playEffect("click.wav", Loop::Once, 1.0f, i % 2 ? -1.0f : 0.5f, 0.8f));
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_NE(ids[i], 0u);
         for (size_t j = 0; j < i; ++j)
@@ -94,9 +94,9 @@ TEST_F(Mixer, PlaysMusicAndEffectsOnTheDummyDevice) {
 
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
-        audio->playEffect("garbage.wav", false, 1, 0, 1);
-        audio->playMusic("missing.mp3", true);
+        EXPECT_NE(audio->playEffect("missing.wav", Loop::Once, 1, 0, 1), 0u);
+        audio->playEffect("garbage.wav", Loop::Once, 1, 0, 1);
+        audio->playMusic("missing.mp3", Loop::Forever);
     }
     EXPECT_FALSE(audio->isMusicPlaying());
     EXPECT_EQ(log.count("error: sound \"missing.wav\": not found"), 1u);
@@ -122,10 +122,10 @@ TEST(MixerShipped, EveryShippedSoundDecodesAsMusicAndAsAnEffect) {
             (name.substr(name.size() - 4) != ".mp3" && name.substr(name.size() - 4) != ".wav"))
             continue;
         ++sounds;
-        audio->playMusic(name, false);
+        audio->playMusic(name, Loop::Once);
         EXPECT_TRUE(audio->isMusicPlaying()) << name;
-        audio->stopMusic(true);
-        audio->playEffect(name, false, 1, 0, 1);
+        audio->stopMusic(MusicData::Release);
+        audio->playEffect(name, Loop::Once, 1, 0, 1);
     }
     audio->stopAllEffects();
     EXPECT_GT(sounds, 0);

@@ -13,13 +13,13 @@ TEST_F(MediaTest, ImagesLoadAgainAfterTheBackendIsReopened) {
     writeSolid("red.tga", 20, 20, {255, 0, 0, 255});
     start();
     RefPtr<Sprite> survivor = Sprite::createFromFile("red.tga");
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("Plists/tuvo.plist"));
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("Plists/tuvo.plist"));
     RefPtr<BitmapText> digits = BitmapText::create("12", "Fonts/digits.fnt");
     ASSERT_TRUE(digits);
     RefPtr<Texture> old = survivor->frame().texture;
     stage().shutdown();
     EXPECT_FALSE(old->isAlive());
-    EXPECT_FALSE(SpriteFrameCache::shared().hasSheet("Plists/tuvo.plist"));
+    EXPECT_FALSE(Stage::get().spriteFrames().hasSheet("Plists/tuvo.plist"));
 
     start();
     survivor->setPosition(30, 50);
@@ -29,8 +29,8 @@ TEST_F(MediaTest, ImagesLoadAgainAfterTheBackendIsReopened) {
     scene->addChild(fresh);
     EXPECT_TRUE(fresh->frame().texture->isAlive());
     EXPECT_NE(fresh->frame().texture.get(), old.get());
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("Plists/tuvo.plist"));
-    EXPECT_TRUE(SpriteFrameCache::shared().frame("Tuvos/block_nomal.png")->texture->isAlive());
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("Plists/tuvo.plist"));
+    EXPECT_TRUE(Stage::get().spriteFrames().frame("Tuvos/block_nomal.png")->texture->isAlive());
     digits->setPosition(160, 50);
     scene->addChild(digits); // reloads its font's page
     stage().frame();

@@ -26,8 +26,11 @@ class Screenshot : public MediaTest, public ::testing::WithParamInterface<const 
 protected:
     void SetUp() override {
         MediaTest::SetUp();
-        // Each test runs in its own process; the driver is read when the backend opens.
-        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        // Each test runs in its own process; the renderer is chosen when the backend opens.
+        if (std::string(GetParam()) == "opengl")
+            setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
     }
     // Frame pixel of a design point (the frame is 200x100, y down).
     Color4B at(float x, float y) { return stage().backend().readPixel(int(x), int(100 - y)); }
@@ -61,6 +64,8 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     copyFont("font.ttf");
     start();
     SCOPED_TRACE(stage().backend().describe());
+    EXPECT_EQ(stage().backend().describe(),
+              std::string(GetParam()) == "opengl" ? "headless (opengl)" : "headless (software)");
 
     RefPtr<Panel> bg = Panel::create();
     bg->setContentSize({200, 100});
@@ -89,7 +94,7 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     line->setPosition(60, 50);
     scene->addChild(line);
 
-    ASSERT_TRUE(SpriteFrameCache::shared().addSheet("sheet.plist"));
+    ASSERT_TRUE(Stage::get().spriteFrames().addSheet("sheet.plist"));
     RefPtr<Sprite> pair = Sprite::createFromFrame("pair.png"); // x 126..134, y 88..92
     pair->setPosition(130, 90);
     pair->setScale(2); // x 122..138, y 86..94
@@ -149,7 +154,7 @@ TEST_P(Screenshot, SpritesLandWhereTheirTransformsPutThem) {
     const std::string shot = path("shot.png");
     std::string error;
     ASSERT_TRUE(stage().backend().saveScreenshot(shot, error)) << error;
-    RefPtr<Texture> back = TextureCache::shared().get(shot);
+    RefPtr<Texture> back = Stage::get().textures().get(shot);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 200);
     EXPECT_EQ(back->height(), 100);
@@ -193,7 +198,7 @@ TEST_P(Screenshot, AProgressBarFillsFromTheLeftClampedToItsWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("offscreen", "dummy"),
+INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, ::testing::Values("opengl", "software"),
                          [](const auto& tested) {
-                             return std::string(tested.param) == "dummy" ? "Software" : "OpenGL";
+                             return std::string(tested.param) == "software" ? "Software" : "OpenGL";
                          });

@@ -100,7 +100,7 @@ TEST_F(SheetCache, ASheetAddedForEveryTileIsReadOnce) {
     write("Plists/tuvo.plist", sheet(frame("Tuvos/block_nomal.png", "{{0,0},{60,64}}") +
                                      frame("Tuvos/1.png", "{{60,0},{40,30}}", "<key>rotated</key><true/>")));
     start(BackendKind::Null);
-    SpriteFrameCache& cache = SpriteFrameCache::shared();
+    SpriteFrameCache& cache = Stage::get().spriteFrames();
     for (int tile = 0; tile < 38; ++tile)
         ASSERT_TRUE(cache.addSheet("Plists/tuvo.plist"));
     EXPECT_EQ(cache.sheetsRead(), 1u);
@@ -130,7 +130,7 @@ TEST_F(SheetCache, UnusableSheetsAreReportedOnceWithTheirFileName) {
     write("climb.plist",
           sheet(frame("a.png", "{{0,0},{4,4}}"), "<key>textureFileName</key><string>../secret.tga</string>"));
     start(BackendKind::Null);
-    SpriteFrameCache& cache = SpriteFrameCache::shared();
+    SpriteFrameCache& cache = Stage::get().spriteFrames();
     LogCapture log;
     const struct {
         const char* file;

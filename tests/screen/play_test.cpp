@@ -113,7 +113,8 @@ TEST_F(ScreenTest, ASameKindPairWithoutAPathFails) {
             Tuvo* x = s.listTuvo[i].get();
             Tuvo* y = s.listTuvo[j].get();
             BoardPos px = x->getPosInBoard(), py = y->getPosInBoard();
-            if (x->getType() == y->getType() && !s.isChooseCorrect(px, py, false)) {
+            if (x->getType() == y->getType() &&
+                !s.isChooseCorrect(px, py, MainGameScreen::LineDrawing::Skip)) {
                 a = x;
                 b = y;
                 break;

@@ -3,13 +3,16 @@
 
 #include "app/DesignResolution.h"
 #include "data/DataGlobal.h"
+#include "screen/CellTap.h"
 #include "services/AdsDelegate.h"
+#include "services/Native.h"
 #include "services/SoundManager.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Settings.h>
 #include <engine/Stage.h>
 #include <engine/Widgets.h>
+#include <host/DesktopHost.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +69,8 @@ void ScreenTest::start(const StartOptions& options) {
         if (options.storedSound) settings.setBool(SoundManager::kSoundKey, *options.storedSound);
     }
     host::AnalyticsSink::get().clear();
+    // As the desktop program does before it starts the game.
+    host::install(host::makeDesktopHost(Native::AppActivityClassName));
     app_ = std::make_unique<ScreenApp>(options.seed);
     driver::DriverOptions driverOptions;
     driverOptions.backend = options.backend;
@@ -79,6 +84,7 @@ void ScreenTest::start(const StartOptions& options) {
 
 void ScreenTest::TearDown() {
     driver_.reset();
+    host::install(nullptr);
     if (!ownedFolder.empty()) {
         std::error_code ec;
         fs::remove_all(ownedFolder, ec);
@@ -150,18 +156,13 @@ std::optional<std::pair<Tuvo*, Tuvo*>> ScreenTest::findPair() {
             Tuvo* b = s.listTuvo[j].get();
             if (a->getType() != b->getType()) continue;
             BoardPos pa = a->getPosInBoard(), pb = b->getPosInBoard();
-            if (s.isChooseCorrect(pa, pb, false)) return std::make_pair(a, b);
+            if (s.isChooseCorrect(pa, pb, MainGameScreen::LineDrawing::Skip)) return std::make_pair(a, b);
         }
     }
     return std::nullopt;
 }
 
-void ScreenTest::tapTile(Tuvo* tile) {
-    MainGameScreen& s = screen();
-    // The cell's centre on screen: the root layout's offset plus the cell's place in "TuvosLayer".
-    const engine::Vec2 cell = s.convertPosInBoardToWord(tile->getPosInBoard());
-    drive().tap(s.rootNode->position() + cell);
-}
+void ScreenTest::tapTile(Tuvo* tile) { tapCell(drive().stage(), screen(), tile->getPosInBoard()); }
 
 bool ScreenTest::matchOnePair() {
     auto pair = findPair();

@@ -1,7 +1,10 @@
 // A started stage on the null backend with recording audio, for tests of the game's services.
 #pragma once
 
+#include "services/Native.h"
+
 #include <engine/Stage.h>
+#include <host/DesktopHost.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +22,15 @@ struct ServiceApp : engine::Application {
 
 class ServiceStage : public ::testing::Test {
 protected:
-    void SetUp() override { start(); }
-    void TearDown() override { engine::Stage::get().shutdown(); }
+    // The host is installed as the desktop program installs it.
+    void SetUp() override {
+        host::install(host::makeDesktopHost(Native::AppActivityClassName));
+        start();
+    }
+    void TearDown() override {
+        engine::Stage::get().shutdown();
+        host::install(nullptr);
+    }
     void start(const std::string& settingsFile = {}) {
         engine::StageOptions options;
         options.backend.kind = engine::BackendKind::Null;

@@ -341,7 +341,7 @@ TEST_F(AdsTest, TheGamesKeyHookGivesTheAdTheKeysFirst) {
     };
     engine::Stage& stage = engine::Stage::get();
     stage.setKeyHook(appKeyHook);
-    engine::RefPtr<Listener> node(new Listener);
+    engine::RefPtr<Listener> node = engine::adopt(new Listener);
     node->setKeyboardEnabled(true);
     stage.runningScene()->addChild(node);
     auto strike = [&](engine::KeyCode key) {

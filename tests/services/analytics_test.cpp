@@ -26,9 +26,16 @@ const host::AnalyticsEvent& lastEvent() {
     return events.empty() ? none : events.back();
 }
 
+// The host the desktop program installs, for every test.
+class Analytics : public ::testing::Test {
+protected:
+    void SetUp() override { host::install(host::makeDesktopHost(Native::AppActivityClassName)); }
+    void TearDown() override { host::install(nullptr); }
+};
+
 } // namespace
 
-TEST(Analytics, PlainEventGoesThroughTheHostMethodWithItsLogLine) {
+TEST_F(Analytics, PlainEventGoesThroughTheHostMethodWithItsLogLine) {
     engine::LogCapture log;
     AnalyticsManager::logEvent("Touch_Pause");
     EXPECT_TRUE(log.contains("Event firebase: Touch_Pause"));
@@ -37,7 +44,7 @@ TEST(Analytics, PlainEventGoesThroughTheHostMethodWithItsLogLine) {
     EXPECT_EQ(lastEvent().line, R"({"event_name":"Touch_Pause"})");
 }
 
-TEST(Analytics, EventWithParametersGoesThroughTheBridge) {
+TEST_F(Analytics, EventWithParametersGoesThroughTheBridge) {
     engine::LogCapture log;
     AnalyticsManager::logEventWithParameters("Touch_Ready",
                                              EventParams{{"mode_game", std::string("Extend")}});
@@ -47,14 +54,14 @@ TEST(Analytics, EventWithParametersGoesThroughTheBridge) {
     EXPECT_EQ(lastEvent().line, R"({"event_name":"Touch_Ready","mode_game":"Extend"})");
 }
 
-TEST(Analytics, AParameterNamedEventNameReplacesTheName) {
+TEST_F(Analytics, AParameterNamedEventNameReplacesTheName) {
     FireBaseAnalytics::logEventWithParameters(
         "Original", EventParams{{"event_name", std::string("Replaced")}, {"k", std::string("v")}});
     EXPECT_EQ(lastEvent().name, "Replaced");
     EXPECT_EQ(lastEvent().params, (Params{{"k", "v"}}));
 }
 
-TEST(Analytics, MissingHostMethodDropsThePlainEventQuietly) {
+TEST_F(Analytics, MissingHostMethodDropsThePlainEventQuietly) {
     auto bare = std::make_unique<host::DesktopHost>(); // the bridge's receiver only
     host::install(std::move(bare));
     engine::LogCapture log;
@@ -67,7 +74,7 @@ TEST(Analytics, MissingHostMethodDropsThePlainEventQuietly) {
     EXPECT_EQ(host::AnalyticsSink::get().names(), (std::vector<std::string>{"Touch_ReplayLose"}));
 }
 
-TEST(Analytics, InterstitialParametersCarryTheActionAndTheMode) {
+TEST_F(Analytics, InterstitialParametersCarryTheActionAndTheMode) {
     EXPECT_EQ(AnalyticsManager::getCurrentActionName(), "Home");
     EXPECT_EQ(AnalyticsManager::getCurrentScreenName(), "MainMenu");
 
@@ -95,7 +102,7 @@ TEST(Analytics, InterstitialParametersCarryTheActionAndTheMode) {
     }
 }
 
-TEST(Analytics, BannerEventsCarryTheScreenName) {
+TEST_F(Analytics, BannerEventsCarryTheScreenName) {
     AnalyticsManager::logBannerAdsEvent("ClickBanner", "Google", false, 0);
     EXPECT_EQ(lastEvent().params, (Params{{"screen_name", "MainMenu"}}));
     AnalyticsManager::setCurrentScreenName("Game");
@@ -105,7 +112,7 @@ TEST(Analytics, BannerEventsCarryTheScreenName) {
     EXPECT_EQ(lastEvent().params, (Params{{"screen_name", "Game"}}));
 }
 
-TEST(Analytics, SinkFileGetsOneJsonObjectPerEventAppended) {
+TEST_F(Analytics, SinkFileGetsOneJsonObjectPerEventAppended) {
     const std::string path = testing::TempDir() + "analytics-" + std::to_string(getpid()) + ".jsonl";
     std::remove(path.c_str());
     {
@@ -131,7 +138,7 @@ TEST(Analytics, SinkFileGetsOneJsonObjectPerEventAppended) {
 
 // Hours of play must not grow memory: the program keeps none (its file is the record), and memory
 // alone keeps only the recent events.
-TEST(Analytics, MemoryHoldsOnlyRecentEventsOrNoneWhenSwitchedOff) {
+TEST_F(Analytics, MemoryHoldsOnlyRecentEventsOrNoneWhenSwitchedOff) {
     host::AnalyticsSink& sink = host::AnalyticsSink::get();
     sink.reset();
     const size_t limit = host::AnalyticsSink::kMemoryEvents;
@@ -151,7 +158,7 @@ TEST(Analytics, MemoryHoldsOnlyRecentEventsOrNoneWhenSwitchedOff) {
     sink.reset();
 }
 
-TEST(Analytics, UnwritableSinkIsReportedAndEventsStayInMemory) {
+TEST_F(Analytics, UnwritableSinkIsReportedAndEventsStayInMemory) {
     engine::LogCapture log;
     host::AnalyticsSink::get().setPath("/nonexistent-folder/analytics.jsonl");
     AnalyticsManager::logEvent("Touch_Exit");

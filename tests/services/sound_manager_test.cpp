@@ -29,7 +29,7 @@ TEST_F(SoundManagerTest, NothingStoredMeansSoundOn) {
     EXPECT_TRUE(sound().getIsStoppedBackgroundSound());
     EXPECT_EQ(&sound(), SoundManager::shareInstance());
 
-    sound().playSoundBackground("bgmusic.mp3", true);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
     const unsigned id = sound().playSoundEffect("click1.wav");
     EXPECT_NE(id, 0u);
     EXPECT_EQ(whats(audio().events()),
@@ -57,7 +57,7 @@ TEST_F(SoundManagerTest, ConstructorReadsTheSettingOnceAndLogsIt) {
 TEST_F(SoundManagerTest, SoundOffStartsNoMusicAndPlaysNoEffect) {
     settings().setBool("Sound", false);
     engine::LogCapture log;
-    sound().playSoundBackground("bgmusic.mp3", true);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
     EXPECT_EQ(sound().playSoundEffect("click1.wav"), 0u);
     sound().resumeBackgroundSound();
     EXPECT_TRUE(audio().events().empty());
@@ -71,7 +71,7 @@ TEST_F(SoundManagerTest, SoundOffStartsNoMusicAndPlaysNoEffect) {
 }
 
 TEST_F(SoundManagerTest, TheSettingIsReadAtEachCall) {
-    sound().playSoundBackground("bgmusic.mp3", true);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
     settings().setBool("Sound", false);
     sound().stopSoundBackground();
     EXPECT_EQ(sound().playSoundEffect("getpoint.wav"), 0u);
@@ -81,8 +81,8 @@ TEST_F(SoundManagerTest, TheSettingIsReadAtEachCall) {
 }
 
 TEST_F(SoundManagerTest, StartingTheSameMusicAgainRestartsIt) {
-    sound().playSoundBackground("bgmusic.mp3", true);
-    sound().playSoundBackground("bgmusic.mp3", true);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Forever);
     EXPECT_EQ(whats(audio().events()),
               (std::vector<std::string>{"stopMusic", "music bgmusic.mp3", "stopMusic", "music bgmusic.mp3"}));
     // The stop before a start keeps the decoded data.
@@ -103,14 +103,14 @@ TEST_F(SoundManagerTest, OneArgumentFormOnlyStartsADifferentFileAndAlwaysRemembe
 }
 
 TEST_F(SoundManagerTest, StopClearsTheCurrentMusicAndResumeLatestReplaysIt) {
-    sound().playSoundBackground("bgmusic.mp3", false);
+    sound().playSoundBackground("bgmusic.mp3", engine::Loop::Once);
     audio().clear();
     sound().resumeLastesBackgroundSound();
     EXPECT_EQ(whats(audio().events()), (std::vector<std::string>{"stopMusic", "music bgmusic.mp3"}));
     EXPECT_FALSE(audio().events()[1].loop);
 
     audio().clear();
-    sound().stopSoundBackground(true);
+    sound().stopSoundBackground(engine::MusicData::Release);
     EXPECT_EQ(sound().getCurrentBackgroundSound(), "");
     EXPECT_EQ(audio().events().at(0).what, "stopMusic");
     EXPECT_EQ(audio().events().at(0).file, "release");

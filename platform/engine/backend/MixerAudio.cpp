@@ -20,12 +20,12 @@ public:
     ~MixerAudio() override;
     bool open();
 
-    void playMusic(const std::string& file, bool loop) override;
-    void stopMusic(bool releaseData) override;
+    void playMusic(const std::string& file, Loop loop) override;
+    void stopMusic(MusicData data) override;
     void pauseMusic() override { Mix_PauseMusic(); }
     void resumeMusic() override { Mix_ResumeMusic(); }
     bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
-    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& file, Loop loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override { Mix_HaltChannel(-1); }
     void preloadEffect(const std::string& file) override { chunk(file); }
@@ -86,7 +86,7 @@ std::string MixerAudio::resolve(const std::string& file) {
     return {};
 }
 
-void MixerAudio::playMusic(const std::string& file, bool loop) {
+void MixerAudio::playMusic(const std::string& file, Loop loop) {
     if (!music_ || musicFile_ != file) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
@@ -101,13 +101,13 @@ void MixerAudio::playMusic(const std::string& file, bool loop) {
         }
         musicFile_ = file;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+    if (Mix_PlayMusic(music_, loop == Loop::Forever ? -1 : 1) != 0)
         log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
 }
 
-void MixerAudio::stopMusic(bool releaseData) {
+void MixerAudio::stopMusic(MusicData data) {
     Mix_HaltMusic();
-    if (releaseData && music_) {
+    if (data == MusicData::Release && music_) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
         musicFile_.clear();
@@ -126,16 +126,16 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     return c;
 }
 
-unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
+unsigned MixerAudio::playEffect(const std::string& file, Loop loop, float, float pan, float gain) {
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     Mix_Chunk* c = chunk(file);
     if (!c) return id;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int ch = Mix_PlayChannel(-1, c, loop == Loop::Forever ? -1 : 0);
     if (ch < 0 && channelIds_.size() < 64) {
         // Every channel busy: grow the pool rather than drop the effect.
         channelIds_.resize(size_t(Mix_AllocateChannels(int(channelIds_.size() * 2))), 0);
-        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        ch = Mix_PlayChannel(-1, c, loop == Loop::Forever ? -1 : 0);
     }
     if (ch < 0) return id;
     if (size_t(ch) >= channelIds_.size()) channelIds_.resize(size_t(ch) + 1, 0);

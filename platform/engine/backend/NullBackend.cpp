@@ -40,14 +40,14 @@ public:
             error = "cannot load image \"" + path + "\": " + IMG_GetError();
             return nullptr;
         }
-        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h, open_));
+        RefPtr<Texture> t = adopt<Texture>(new SizeOnlyTexture(s->w, s->h, open_));
         SDL_FreeSurface(s);
         return t;
     }
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override {
         SDL_Surface* s = renderTextSurface(fonts_, text, style, error);
         if (!s) return nullptr;
-        RefPtr<Texture> t(new SizeOnlyTexture(s->w, s->h, open_));
+        RefPtr<Texture> t = adopt<Texture>(new SizeOnlyTexture(s->w, s->h, open_));
         SDL_FreeSurface(s);
         return t;
     }

@@ -11,7 +11,7 @@ constexpr float kTolerance = 1e-4f; // relative: well below a pixel on any scree
 constexpr double kDegrees = 57.29577951308232;
 } // namespace
 
-QuadPlan planQuad(Vec2 topLeft, Vec2 xEdge, Vec2 yEdge) {
+QuadPlan planQuad(Vec2 topLeft, Vec2 xEdge, Vec2 yEdge, bool noTurns) {
     QuadPlan plan;
     const float lx = xEdge.length(), ly = yEdge.length();
     if (lx < 1e-6f || ly < 1e-6f) return plan;
@@ -29,7 +29,7 @@ QuadPlan planQuad(Vec2 topLeft, Vec2 xEdge, Vec2 yEdge) {
     }
 
     const float dot = xEdge.x * yEdge.x + xEdge.y * yEdge.y;
-    if (std::fabs(dot) <= kTolerance * lx * ly) {
+    if (!noTurns && std::fabs(dot) <= kTolerance * lx * ly) {
         // Orthogonal edges: a rotation, possibly of a mirrored picture. The copy mirrors before
         // it turns, so a mirrored quad turns by the angle of the reversed x edge.
         const float cross = xEdge.x * yEdge.y - xEdge.y * yEdge.x;

@@ -23,7 +23,8 @@ struct QuadPlan {
 
 // `topLeft` is where the source's top-left corner lands in the frame; `xEdge` and `yEdge` are the
 // frame vectors along the source's full width and full height.
-QuadPlan planQuad(Vec2 topLeft, Vec2 xEdge, Vec2 yEdge);
+// `noTurns`: a turned quad becomes triangles (for renderers whose turning copy is slow).
+QuadPlan planQuad(Vec2 topLeft, Vec2 xEdge, Vec2 yEdge, bool noTurns = false);
 
 // The frame parallelogram of a local rectangle (0, 0)-(size) whose top edge is at local y = height.
 struct FrameQuad {

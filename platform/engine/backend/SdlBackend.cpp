@@ -5,6 +5,7 @@
 
 #include "../FrameFit.h"
 #include "../Log.h"
+#include "../Redraw.h"
 
 #include <SDL_image.h>
 
@@ -83,11 +84,13 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
 }
 
 bool SdlBackend::openHeadless(std::string& error) {
-    // Never a window on a display, whatever the environment asks, but respect a request for
-    // the plain software path.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool softwareOnly = asked && std::strcmp(asked, "dummy") == 0;
-    if (!softwareOnly) {
+    // Never a window on a display, whatever the environment asks. SDL's software renderer on a
+    // plain surface unless SDL_RENDER_DRIVER names an OpenGL one (as for the window): with no GPU
+    // OpenGL is drawn by the CPU as well, costs several times the CPU time a frame of play, and
+    // its driver some 40 MB more.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool openGl = asked && std::strncmp(asked, "opengl", 6) == 0;
+    if (openGl) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -96,7 +99,10 @@ bool SdlBackend::openHeadless(std::string& error) {
             window_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, int(options_.frameSize.width),
                                        int(options_.frameSize.height), SDL_WINDOW_OPENGL);
             if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (renderer_) return true;
+            if (renderer_) {
+                glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+                return true;
+            }
             keepGlDriverForLeakCheck();
             if (window_) SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -144,11 +150,19 @@ bool SdlBackend::openWindow(std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = int(options_.frameSize.width), h = int(options_.frameSize.height);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               flags | SDL_WINDOW_OPENGL);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where OpenGL is
+    // drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB and
+    // draw no faster, and with frames drawn only on change a GPU saves little.
+    const char* driverAsked = std::getenv("SDL_RENDER_DRIVER");
+    if (driverAsked && *driverAsked) {
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags | SDL_WINDOW_OPENGL);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain window surface, no GL texture
+    }
     if (!renderer_) {
-        // No OpenGL here: a plain window and the software renderer.
+        // Asked for none, or no OpenGL here: a plain window and the software renderer.
         keepGlDriverForLeakCheck();
         if (window_) SDL_DestroyWindow(window_);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
@@ -230,6 +244,7 @@ void SdlBackend::setFrameSize(Size size) {
 void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    drawer_->setFrameSize(options_.frameSize);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -284,6 +299,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                RedrawMark::raise();
                 if (background_) {
                     background_ = false;
                     sink.onForeground();
@@ -291,6 +307,11 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 cancelTouch(sink);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The window's picture was lost or rescaled: draw it again.
+                RedrawMark::raise();
                 break;
             default:
                 break;
@@ -341,6 +362,9 @@ void SdlBackend::present() {
         // clear covers). The offscreen surface is a single-buffered pbuffer and the software
         // target a plain surface, so the finished frame stays readable after it.
         SDL_RenderPresent(renderer_);
+        // Nobody waits for a headless frame to be shown, so without this the driver queues
+        // frame after frame (about a megabyte each) faster than it draws them.
+        if (glFinish_) glFinish_();
     }
 }
 
@@ -365,6 +389,7 @@ void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    RedrawMark::raise();
 }
 
 bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) {
@@ -398,6 +423,12 @@ bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::stri
     return true;
 }
 
+void SdlBackend::keepWindowFrames() {
+    if (keepFrames_) return;
+    keepFrames_ = true;
+    RedrawMark::raise(); // the next frame is drawn, and kept
+}
+
 bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<uint8_t> frame;
     int w = 0, h = 0;
@@ -409,7 +440,7 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + error;
         return false;
     }
-    keepFrames_ = true;
+    keepWindowFrames();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
@@ -426,7 +457,7 @@ Color4B SdlBackend::readPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= int(options_.frameSize.width) || y >= int(options_.frameSize.height))
         return {0, 0, 0, 0};
     if (kind_ == BackendKind::Window) {
-        keepFrames_ = true;
+        keepWindowFrames();
         std::string ignored;
         if (lastFrame_.empty() && !readFrame(lastFrame_, lastFrameW_, lastFrameH_, ignored)) return {};
         // Frame pixel -> output pixel of the letterboxed picture.
@@ -475,7 +506,7 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return RefPtr<Texture>(new SdlTexture(tex, w, h, opaque, life_));
+    return engine::adopt<Texture>(new SdlTexture(tex, w, h, opaque, life_));
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {

@@ -54,12 +54,15 @@ private:
     // The last finished frame as RGBA rows (frame size), read from the renderer.
     bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error);
     void cancelTouch(BackendEvents& sink);
+    // From the first read on, a window keeps each frame it presents for reading.
+    void keepWindowFrames();
 
     BackendKind kind_;
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // target of the software fallback
+    void (*glFinish_)() = nullptr;   // headless OpenGL: waits until the frame is drawn
     Uint32 subsystems_ = 0;
     bool imageReady_ = false;
     std::shared_ptr<RendererLife> life_ = std::make_shared<RendererLife>();

@@ -1,28 +1,97 @@
 // Drawing on an SDL_Renderer with the cheapest call that is exact for each transform.
 #include "SdlRenderer.h"
 
-#include "QuadPlan.h"
 #include "SdlTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
 
-void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
-                   SDL_Color colour) {
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = {plan.corners[i].x, plan.corners[i].y};
-        v[i].color = colour;
-        v[i].tex_coord = {uv[i][0], uv[i][1]};
+// Keeps the part of a convex polygon where coordinate `axis` (0: x, 1: y) is on the `keepAbove`
+// side of `bound`; returns the new corner count (at most one more than before).
+int clipPolygon(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float bound, bool keepAbove) {
+    auto coord = [axis](const SDL_Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+    auto inside = [&](const SDL_Vertex& v) { return keepAbove ? coord(v) >= bound : coord(v) <= bound; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& p = in[i];
+        const SDL_Vertex& q = in[(i + 1) % n];
+        if (inside(p)) out[m++] = p;
+        if (inside(p) != inside(q)) {
+            const float t = (bound - coord(p)) / (coord(q) - coord(p));
+            SDL_Vertex v = p;
+            v.position = {p.position.x + t * (q.position.x - p.position.x),
+                          p.position.y + t * (q.position.y - p.position.y)};
+            v.tex_coord = {p.tex_coord.x + t * (q.tex_coord.x - p.tex_coord.x),
+                           p.tex_coord.y + t * (q.tex_coord.y - p.tex_coord.y)};
+            out[m++] = v;
+        }
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r, tex, v, 4, indices, 6);
+    return m;
+}
+
+// One parallelogram clipped to the frame, as a fan of triangles: SDL's software triangles must stay
+// inside their target, and nothing outside it needs drawing anyway.
+void drawClipped(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex corners[4], Size frame) {
+    SDL_Vertex a[8], b[8];
+    for (int i = 0; i < 4; ++i)
+        a[i] = corners[i];
+    int n = clipPolygon(a, 4, b, 0, 0, true);
+    n = clipPolygon(b, n, a, 0, frame.width, false);
+    n = clipPolygon(a, n, b, 1, 0, true);
+    n = clipPolygon(b, n, a, 1, frame.height, false);
+    if (n < 3) return;
+    int indices[18];
+    for (int i = 1; i + 1 < n; ++i) {
+        indices[3 * (i - 1)] = 0;
+        indices[3 * (i - 1) + 1] = i;
+        indices[3 * (i - 1) + 2] = i + 1;
+    }
+    SDL_RenderGeometry(r, tex, a, n, indices, 3 * (n - 2));
+}
+
+// The quad in pieces of at most kPiece pixels a side (SDL's software triangles overflow on large
+// ones), each clipped to the frame. Texture coordinates follow the quad's own affine mapping.
+void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, const float uv[4][2],
+                   SDL_Color colour, Size frame) {
+    constexpr float kPiece = 256;
+    const Vec2 origin = plan.corners[0];
+    const Vec2 xEdge = plan.corners[1] - origin, yEdge = plan.corners[3] - origin;
+    const int nx = std::clamp(int(std::ceil(xEdge.length() / kPiece)), 1, 64);
+    const int ny = std::clamp(int(std::ceil(yEdge.length() / kPiece)), 1, 64);
+    auto vertex = [&](float s, float t) {
+        SDL_Vertex v;
+        const Vec2 p = origin + xEdge * s + yEdge * t;
+        v.position = {p.x, p.y};
+        v.color = colour;
+        v.tex_coord = {uv[0][0] + s * (uv[1][0] - uv[0][0]) + t * (uv[3][0] - uv[0][0]),
+                       uv[0][1] + s * (uv[1][1] - uv[0][1]) + t * (uv[3][1] - uv[0][1])};
+        return v;
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float s0 = float(i) / float(nx), s1 = float(i + 1) / float(nx);
+            const float t0 = float(j) / float(ny), t1 = float(j + 1) / float(ny);
+            const SDL_Vertex piece[4] = {vertex(s0, t0), vertex(s1, t0), vertex(s1, t1), vertex(s0, t1)};
+            drawClipped(r, tex, piece, frame);
+        }
 }
 
 } // namespace
+
+void SdlRenderer::countArea(const QuadPlan& plan, const FrameQuad& q) {
+    if (plan.kind == QuadPlan::Kind::Copy) {
+        const float w = std::min(plan.x + plan.w, frame_.width) - std::max(plan.x, 0.0f);
+        const float h = std::min(plan.y + plan.h, frame_.height) - std::max(plan.y, 0.0f);
+        if (w > 0 && h > 0) coveredArea_ += double(w) * double(h);
+        return;
+    }
+    // Turned or sheared: the parallelogram's own area (these are small and on screen).
+    coveredArea_ += std::fabs(double(q.xEdge.x) * q.yEdge.y - double(q.xEdge.y) * q.yEdge.x);
+}
 
 void SdlRenderer::clear(Color4B c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -37,8 +106,12 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
     if (!tex) return;
     const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
-    const QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
     if (plan.kind == QuadPlan::Kind::Empty) return;
+    if (plan.kind == QuadPlan::Kind::Rotated && software_) {
+        // A turning copy in software builds a whole turned image first; triangles draw in place.
+        plan = planQuad(q.topLeft, q.xEdge, q.yEdge, true);
+    }
 
     // A turned source occupies its height along the atlas x axis.
     const float sw = rotated ? source.size.height : source.size.width;
@@ -46,6 +119,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(std::lround(sw)),
                        int(std::lround(sh))};
     ++drawCalls_;
+    countArea(plan, q);
     SDL_SetTextureBlendMode(tex,
                             sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
@@ -56,7 +130,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         const float tw = float(texture.width()), th = float(texture.height());
         const float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
         const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-        drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha});
+        drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha}, frame_);
         ++mix_.triangles;
         return;
     }
@@ -84,6 +158,7 @@ void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
     if (plan.kind == QuadPlan::Kind::Empty) return;
     ++drawCalls_;
     ++mix_.fills;
+    countArea(plan, q);
     if (plan.kind == QuadPlan::Kind::Copy) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -99,7 +174,7 @@ void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
         corners.corners[3] = q.topLeft + q.yEdge;
     }
     const float uv[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-    drawTriangles(renderer_, nullptr, corners, uv, SDL_Color{c.r, c.g, c.b, c.a});
+    drawTriangles(renderer_, nullptr, corners, uv, SDL_Color{c.r, c.g, c.b, c.a}, frame_);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../Renderer.h"
+#include "QuadPlan.h"
 
 #include <SDL.h>
 
@@ -9,7 +10,10 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
     void clear(Color4B color) override;
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                      const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
@@ -19,7 +23,9 @@ public:
     DrawCallMix callMix() const override { return mix_; }
 
 private:
+    void countArea(const QuadPlan& plan, const FrameQuad& quad);
     SDL_Renderer* renderer_;
+    bool software_ = false;
     unsigned drawCalls_ = 0;
     DrawCallMix mix_;
 };

@@ -29,6 +29,7 @@ public:
     bool isAlive() const override { return life_->renderer != nullptr; }
     // Every pixel opaque: drawn at full opacity it needs no blending (much cheaper in software).
     bool opaque() const { return opaque_; }
+    bool isOpaque() const override { return opaque_; }
 
 private:
     SDL_Texture* texture_;

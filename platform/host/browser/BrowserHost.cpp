@@ -1,7 +1,7 @@
 // The browser host's methods: each reaches a function of the page.
 #include "host/browser/BrowserHost.h"
 
-#include "bridge/MessageBridge.h"
+#include "host/BridgeReceiver.h"
 #include "host/DesktopHost.h"
 #include "host/Signature.h"
 
@@ -24,7 +24,7 @@ std::string dumpJson(const nlohmann::json& value) {
 
 BrowserHost::BrowserHost(const std::string& activityClass, std::unique_ptr<PageCalls> page)
     : page_(std::move(page)) {
-    add(bridge::receiverKey(), [this](const std::vector<HostValue>& args) -> HostValue {
+    add(bridgeReceiverKey(), [this](const std::vector<HostValue>& args) -> HostValue {
         receiveBridgeMessage(stringArg(args));
         return {};
     });
