@@ -264,7 +264,8 @@ TEST_F(AdsDelegateTest, EveryListenerRow) {
         plugin().reset();
         c.event(delegate);
         EXPECT_EQ(host::AnalyticsSink::get().names(), c.names) << "row " << row;
-        if (!c.names.empty()) {
+        // A row that logged nothing has already failed above; it has no last event to read.
+        if (!c.names.empty() && !host::AnalyticsSink::get().events().empty()) {
             EXPECT_EQ(host::AnalyticsSink::get().events().back().params, c.params) << "row " << row;
         }
         for (const char* unit : {"interstitial", "fullscreen", "banner"}) {
