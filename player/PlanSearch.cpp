@@ -57,8 +57,9 @@ PlanSearch::Entered PlanSearch::enter(const BoardMatrix& m, int tiles) {
     noteLine(nullptr);
     if (budget_ <= 0) return Entered::Stopped;
     if (!seen_.insert(boardHash(m)).second) return Entered::Seen;
-    std::vector<Child> kids = children(m, tiles);
-    stack_.push_back(Frame{m, tiles, std::move(kids), 0});
+    std::vector<uint16_t> order;
+    std::vector<Child> kids = children(m, tiles, order);
+    stack_.push_back(Frame{m, tiles, std::move(kids), std::move(order), 0});
     return Entered::Opened;
 }
 
@@ -77,7 +78,7 @@ bool PlanSearch::advance(int boards) {
             if (budget_ <= 0) finish(false);
             continue;
         }
-        const Child& c = f.children[f.next++];
+        const Child& c = f.children[f.order[f.next++]];
         const PlannedMove step{c.move, f.board};
         if (c.move.movesAfter == 0 && f.tiles > 2) {
             noteLine(&step); // a dead end, yet one pair further when every line is one
@@ -103,7 +104,8 @@ bool PlanSearch::advance(int boards) {
     return done_;
 }
 
-std::vector<PlanSearch::Child> PlanSearch::children(const BoardMatrix& m, int tiles) {
+std::vector<PlanSearch::Child> PlanSearch::children(const BoardMatrix& m, int tiles,
+                                                    std::vector<uint16_t>& order) {
     --budget_;
     joined_.clear();
     forEachConnectablePair(m, [this](BoardPos a, BoardPos b, const Path& path) {
@@ -120,19 +122,15 @@ std::vector<PlanSearch::Child> PlanSearch::children(const BoardMatrix& m, int ti
         if (slide_) slide_(c.board, c.move.a, c.move.b);
         c.move.movesAfter = tiles == 2 ? kTileCount : movesAfter(c.board);
     }
-    // Most pairs open first, scan order among equals; boards are large, so the order is found on
-    // indices and the children put in place once.
-    order_.resize(out.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = static_cast<uint16_t>(i);
-    std::stable_sort(order_.begin(), order_.end(), [&out](uint16_t x, uint16_t y) {
+    // Most pairs open first, scan order among equals; boards are large, so they stay where they
+    // are and only their indices are sorted.
+    order.resize(out.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<uint16_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&out](uint16_t x, uint16_t y) {
         return out[x].move.movesAfter > out[y].move.movesAfter;
     });
-    std::vector<Child> sorted;
-    sorted.reserve(out.size());
-    for (uint16_t i : order_)
-        sorted.push_back(out[i]);
-    return sorted;
+    return out;
 }
 
 // countConnectablePairs(after, kEnoughMoves), mostly without a search: the lines that joined pairs

@@ -35,13 +35,14 @@ private:
     struct Frame {
         BoardMatrix board;
         int tiles = 0;
-        std::vector<Child> children;
+        std::vector<Child> children; // in scan order of their pairs
+        std::vector<uint16_t> order; // the children in the order they are tried
         size_t next = 0;
     };
     enum class Entered { Cleared, Stopped, Seen, Opened };
     Entered enter(const BoardMatrix& m, int tiles);
     void finish(bool cleared);
-    std::vector<Child> children(const BoardMatrix& m, int tiles);
+    std::vector<Child> children(const BoardMatrix& m, int tiles, std::vector<uint16_t>& order);
     int movesAfter(const BoardMatrix& after);
     void noteLine(const PlannedMove* last);
 
@@ -55,7 +56,6 @@ private:
     std::vector<Frame> stack_;
     std::vector<Joined> joined_;                // the pairs of the board being expanded, with their lines
     std::unordered_set<uint64_t> seen_;         // hashes of boards expanded
-    std::vector<uint16_t> order_;               // scratch: children in the order they are tried
     std::unordered_map<uint64_t, int> counted_; // pairs left on boards counted the slow way
     std::vector<PlannedMove> path_, best_;
 };
