@@ -50,15 +50,42 @@ private:
     std::array<int16_t, kCells> next_;
 };
 
+// For every tile, whether one of its four neighbours is empty. A line leaves a tile through an
+// empty neighbour unless its partner is that neighbour, so a walled-in tile joins only an adjacent
+// partner: such pairs need no search, and skipping them changes no answer.
+class OpenTiles {
+public:
+    explicit OpenTiles(const BoardMatrix& m) {
+        for (int x = 0; x < kBoardCols; ++x)
+            for (int y = 0; y < kBoardRows; ++y) {
+                const bool edge = x == 0 || y == 0 || x == kBoardCols - 1 || y == kBoardRows - 1;
+                open_[static_cast<size_t>(x * kBoardRows + y)] =
+                    edge || m.at(x - 1, y) == kNoTuvo || m.at(x + 1, y) == kNoTuvo ||
+                    m.at(x, y - 1) == kNoTuvo || m.at(x, y + 1) == kNoTuvo;
+            }
+    }
+    // False only when no line can join cells i and j (both tiles, not neighbours).
+    bool mayJoin(int i, int j) const {
+        if (open_[static_cast<size_t>(i)] && open_[static_cast<size_t>(j)]) return true;
+        const int dx = i / kBoardRows - j / kBoardRows, dy = i % kBoardRows - j % kBoardRows;
+        return dx * dx + dy * dy == 1;
+    }
+
+private:
+    std::array<bool, kCells> open_;
+};
+
 // Calls found(a, b, path) for the connectable pairs in scan order of their first cell, then of
 // the second, until it returns false.
 template <class Found> void forEachConnectablePair(const BoardMatrix& m, Found&& found) {
     const SameKindLinks links(m);
+    const OpenTiles open(m);
     Path path;
     for (int i = 0; i < kCells; ++i) {
         if (m.cells[static_cast<size_t>(i)] == kNoTuvo) continue;
         const BoardPos a = cellOf(i);
         for (int j = links.next(i); j >= 0; j = links.next(j)) {
+            if (!open.mayJoin(i, j)) continue;
             const BoardPos b = cellOf(j);
             if (findPath(m, a, b, &path) && !found(a, b, path)) return;
         }

@@ -56,9 +56,9 @@ bool empty(const BoardMatrix& m) {
 } // namespace
 
 TEST(PairScan, FindsExactlyThePairsOfTheFullScanInItsOrder) {
-    for (const int offset : {0, 300, -500}) // the fast kind lookup, and kinds outside it
-        for (const int keep : {112, 60, 12})
-            for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (const int offset : {0, 300, -500})      // the fast kind lookup, and kinds outside it
+        for (const int keep : {112, 96, 60, 12}) // walled-in tiles beside open ones, then few
+            for (unsigned seed = 1; seed <= 10; ++seed) {
                 const BoardMatrix m = thinned(seed, keep, offset);
                 const std::vector<Move> want = everyPairTried(m), got = connectablePairs(m);
                 ASSERT_EQ(got.size(), want.size())
