@@ -7,11 +7,11 @@
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
+#include "app/SavingNotices.h"
 #include "services/Native.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
-#include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 #include <host/DesktopHost.h>
@@ -25,8 +25,6 @@
 #include <string>
 
 namespace {
-
-constexpr const char* kNoticeFont = "Commons/myFontBlack.ttf";
 
 std::atomic<bool> g_quitSignal{false};
 
@@ -47,21 +45,6 @@ void installQuitSignals() {
     }
     // Past a file size limit a write fails, which the settings store reports, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// The player hears it once in the window as well as on stderr.
-void noticeWhenNothingIsSaved(engine::Stage& stage) {
-    const std::string& why = stage.settings().notSavingReason();
-    if (why.empty()) return;
-    engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
-}
-
-// A disk that fails later (full, gone, read-only): said once in the window; stderr has it already.
-void noticeWhenAWriteFails(engine::Stage& stage, bool& shown) {
-    const std::string& error = stage.settings().lastError();
-    if (shown || error.empty()) return;
-    shown = true;
-    engine::showNotice("Scores and settings are not being saved:\n" + error, kNoticeFont);
 }
 
 // An error nothing catches ends the game as Quit does, so the level is reset as after any other end.
@@ -183,7 +166,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         return fail("cannot start the game: " + why);
     }
 
-    noticeWhenNothingIsSaved(stage);
+    // The player hears it once in the window as well as on stderr.
+    SavingNotices::atStart(stage);
     // After the launch, which sets the display's default.
     stage.setFrameStatsShown(options.frameStats);
 
@@ -198,10 +182,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
 
-    bool writeFailureShown = false;
-    stage.setFrameHook([&stage, &options, &autoPlayer, &writeFailureShown] {
+    SavingNotices savingNotices;
+    stage.setFrameHook([&stage, &options, &autoPlayer, &savingNotices] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
-        noticeWhenAWriteFails(stage, writeFailureShown);
+        savingNotices.afterFrame(stage);
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         // --frames N: N frames are drawn, then the same end as quitting.

@@ -7,11 +7,11 @@
 #include "AutoPlayer.h"
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
+#include "app/SavingNotices.h"
 #include "services/Native.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
-#include <engine/Notice.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 #include <host/browser/BrowserHost.h>
@@ -26,7 +26,6 @@ namespace {
 // mounts the browser's persistent storage there before main runs).
 constexpr const char* kResourceRoot = "/resources";
 constexpr const char* kSettingsFile = "/data/settings.json";
-constexpr const char* kNoticeFont = "Commons/myFontBlack.ttf";
 
 // A fast built-in player runs game steps back to back for this long in each animation frame.
 constexpr double kFastPlaySeconds = 0.012;
@@ -39,7 +38,7 @@ struct WebGame {
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
-    bool writeFailed = false, writeFailureShown = false;
+    SavingNotices savingNotices;
 };
 
 WebGame* g_game = nullptr; // lives until the game ends
@@ -110,7 +109,6 @@ int main() {
             page::syncStorage();
         } else {
             page::reportError("vorrel: " + error);
-            g_game->writeFailed = true;
         }
     };
     // Every frame is one game step of 1/60 s; the step clock decides how many frames are due.
@@ -150,16 +148,11 @@ int main() {
         g_game->autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
     }
     // As on the desktop, a player who would lose scores is told so on the screen.
-    if (const std::string& why = stage.settings().notSavingReason(); !why.empty()) {
+    if (const std::string& why = stage.settings().notSavingReason(); !why.empty())
         page::reportError("vorrel: scores and settings will not be saved this time: " + why);
-        engine::showNotice("Scores and settings will not be saved this time:\n" + why, kNoticeFont);
-    }
+    SavingNotices::atStart(stage);
     stage.setFrameHook([&stage] {
-        if (g_game->writeFailed && !g_game->writeFailureShown) {
-            g_game->writeFailureShown = true;
-            engine::showNotice("Scores and settings are not being saved:\n" + stage.settings().lastError(),
-                               kNoticeFont);
-        }
+        g_game->savingNotices.afterFrame(stage);
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         if (g_game->autoPlayer && !stage.endRequested()) g_game->autoPlayer->onFrame();
