@@ -1,8 +1,10 @@
 // One frame of steady play (clock running, nothing touched), headless: time and heap allocations,
 // for the whole frame and for the screen's own per-frame step; and a frame of play that is drawn,
-// with the area its draws cover. Its own main closes the game before the process's statics go.
+// with the area its draws cover, and the same frame drawn whole. Its own main closes the game before the
+// process's statics go.
 #include "app/AppShell.h"
 #include "screen/MainGameScreen.h"
+#include "screen/Tuvo.h"
 
 #include <TestDriver.h>
 
@@ -61,16 +63,27 @@ driver::Driver* playingGame() {
     return ready ? d.get() : nullptr;
 }
 
+// Long runs would use up the level's time, and a lost level is no longer play: the clock is wound
+// back now and then (the bar jumps once, then shrinks on as before).
+void keepTheLevelRunning() {
+    MainGameScreen* s = MainGameScreen::s_Instance;
+    if (s->timeLeft < 5) s->timeLeft = s->timeTotal;
+}
+
 template <class Fn> void measure(benchmark::State& state, Fn&& oneFrame) {
     if (!playingGame()) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        keepTheLevelRunning();
         oneFrame();
+    }
     const long start = allocations.load();
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 120; ++i) {
+        keepTheLevelRunning();
         oneFrame();
+    }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - start) / 120.0;
 }
 
@@ -78,11 +91,38 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     measure(state, [] { engine::Stage::get().frame(); });
 }
 
-// A frame of play that is drawn (as when a tile is taken): time, and the area its draws cover in
-// window areas.
+// The mean area the drawn frames among the last `frames` covered, in frame areas.
+double meanDrawnArea(uint64_t drawnBefore, double areaBefore) {
+    const engine::Stage& s = engine::Stage::get();
+    const uint64_t drawn = s.drawnFrameCount() - drawnBefore;
+    return drawn ? (s.drawnAreaSum() - areaBefore) / double(drawn) : 0;
+}
+
+// A frame of play in which the player picks a tile or drops it (the clock runs as well): time, and
+// the area its draws cover in frame areas. Only what changed is drawn.
 void BM_DrawnPlayFrame(benchmark::State& state) {
+    const engine::Stage& s = engine::Stage::get();
+    uint64_t drawnBefore = 0;
+    double areaBefore = 0;
+    measure(state, [&] {
+        if (drawnBefore == 0) {
+            drawnBefore = s.drawnFrameCount();
+            areaBefore = s.drawnAreaSum();
+        }
+        Tuvo& tile = *MainGameScreen::s_Instance->listTuvo[20];
+        if (tile.isChosen())
+            tile.stopChooseEffect();
+        else
+            tile.runChooseEffect();
+        engine::Stage::get().frame();
+    });
+    state.counters["drawn_area"] = meanDrawnArea(drawnBefore, areaBefore);
+}
+
+// The same frame drawn whole, as after the window was uncovered or resized.
+void BM_WholePlayFrame(benchmark::State& state) {
     measure(state, [] {
-        engine::RedrawMark::raise();
+        engine::RedrawMark::raiseWhole();
         engine::Stage::get().frame();
     });
     state.counters["drawn_area"] = engine::Stage::get().lastDrawnArea();
@@ -100,6 +140,7 @@ void BM_ScreenStep(benchmark::State& state) {
 
 BENCHMARK(BM_SteadyPlayFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawnPlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePlayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -106,7 +106,7 @@ void BM_Frame(benchmark::State& state) {
     // all the drawing (reading every frame would mostly measure the read-back stall).
     unsigned n = 0;
     for (auto _ : state) {
-        RedrawMark::raise(); // a frame that draws, although nothing moved
+        RedrawMark::raiseWhole(); // a whole frame, although nothing moved
         Stage::get().frame();
         if (++n % 30 == 0) benchmark::DoNotOptimize(Stage::get().backend().readPixel(0, 0));
     }

@@ -37,10 +37,10 @@ std::string summaryJson(const GameSummary& s) {
     return engine::format(
         "{\"result\":\"%s\"%s,\"mode\":\"%s\",\"levels_cleared\":%d,\"score\":%d,\"best_score\":%d,"
         "\"reshuffles_left\":%d,\"frames\":%llu,\"game_seconds\":%.3f,\"drawn_frames\":%llu,"
-        "\"slowest_frame_ms\":%.1f}",
+        "\"slowest_frame_ms\":%.1f,\"mean_drawn_area\":%.3f}",
         s.result.c_str(), reason.c_str(), gameModeName(s.mode), s.levelsCleared, s.score, s.bestScore,
         s.reshufflesLeft, static_cast<unsigned long long>(s.frames), s.gameSeconds,
-        static_cast<unsigned long long>(s.drawnFrames), s.slowestFrameMs);
+        static_cast<unsigned long long>(s.drawnFrames), s.slowestFrameMs, s.meanDrawnArea);
 }
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {
@@ -83,6 +83,7 @@ void AutoPlayer::startGame() {
     levelsCleared_ = 0;
     gameStartFrame_ = stage().frameCount();
     gameStartDrawn_ = stage().drawnFrameCount();
+    gameStartDrawnArea_ = stage().drawnAreaSum();
     gameStartTime_ = stage().gameTime();
     slowestFrame_ = 0;
 }
@@ -100,6 +101,8 @@ void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reas
     summary.gameSeconds = stage().gameTime() - gameStartTime_;
     summary.drawnFrames = stage().drawnFrameCount() - gameStartDrawn_;
     summary.slowestFrameMs = slowestFrame_ * 1000;
+    if (summary.drawnFrames > 0)
+        summary.meanDrawnArea = (stage().drawnAreaSum() - gameStartDrawnArea_) / double(summary.drawnFrames);
     std::fprintf(options_.out, "%s\n", summaryJson(summary).c_str());
     std::fflush(options_.out);
     gameRunning_ = false;

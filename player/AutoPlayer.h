@@ -36,6 +36,7 @@ struct GameSummary {
     double gameSeconds = 0;
     uint64_t drawnFrames = 0;  // of `frames`, those drawn (the others showed nothing new)
     double slowestFrameMs = 0; // the longest frame (the player's own thinking included), wall time
+    double meanDrawnArea = 0;  // what a drawn frame's draws covered, in frame areas, on average
 };
 
 std::string summaryJson(const GameSummary& s);
@@ -84,6 +85,7 @@ private:
     int levelsCleared_ = 0;
     uint64_t gameStartFrame_ = 0;
     uint64_t gameStartDrawn_ = 0;
+    double gameStartDrawnArea_ = 0;
     double slowestFrame_ = 0; // seconds, this game
     double gameStartTime_ = 0;
     int gamesEnded_ = 0;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -61,6 +62,21 @@ public:
     virtual Renderer& renderer() = 0;
     virtual void beginFrame(Color4B clearColor) = 0;
     virtual void present() = 0;
+    // True when a presented frame's pixels are still there to draw over in the next frame (a
+    // software surface), so that only what changed needs drawing; false when every frame starts
+    // from nothing (swapped OpenGL buffers).
+    virtual bool keepsPicture() const { return false; }
+    // Output pixels per frame pixel (a window that scales its frames to its size).
+    virtual Vec2 outputScale() const { return {1, 1}; }
+    // Draws go to an offscreen picture of `size` pixels, kept between frames, until drawCanvas;
+    // false when the backend has none.
+    virtual bool beginCanvas(Size size) {
+        (void)size;
+        return false;
+    }
+    // Draws to the frame again, first copying the canvas whole over the frame rectangle `onto`
+    // unless that is empty.
+    virtual void drawCanvas(const Rect& onto) { (void)onto; }
     virtual Size framePixels() const = 0;
     virtual void toggleFullscreen() = 0;
     virtual bool isFullscreen() const { return false; }
@@ -72,6 +88,14 @@ public:
     // Reads the RGBA of one frame pixel of the last finished frame (tests). A window keeps its
     // frames for reading only once asked: there, frames presented after the first call.
     virtual Color4B readPixel(int x, int y) = 0;
+    // The whole picture of the last finished frame, RGBA rows from the top, in output pixels.
+    virtual bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) {
+        (void)rgba;
+        (void)w;
+        (void)h;
+        error = "this backend keeps no pixels";
+        return false;
+    }
     // The window's size in screen units (the frame keeps its own size, letterboxed inside).
     virtual void setWindowSize(Size size) { (void)size; }
     // Where a point of the window lands in frame pixels (touches go through the same mapping).

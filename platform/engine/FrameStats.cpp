@@ -59,8 +59,17 @@ void FrameStats::noteDrawn(unsigned calls, double area, Size frame) {
     areaPercent_ = frameArea > 0 ? unsigned(std::lround(100 * area / frameArea)) : 0;
 }
 
+namespace {
+float unitOf(Size frame) { return std::max(2.0f, std::round(frame.height / 256)); }
+} // namespace
+
+PixelRect FrameStats::panel(Size frame) const {
+    const float unit = unitOf(frame), lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
+    return {0, int(top - unit), int(26 * unit), int(3 * lineHeight + 2 * unit)};
+}
+
 void FrameStats::draw(Renderer& renderer, Size frame) const {
-    const float unit = std::max(2.0f, std::round(frame.height / 256));
+    const float unit = unitOf(frame);
     const float lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
     box(renderer, 0, top - unit, 26 * unit, 3 * lineHeight + 2 * unit, {0, 0, 0, 160});
     number(renderer, unsigned(std::lround(fps_)), unit, top, unit, {120, 255, 120, 255});

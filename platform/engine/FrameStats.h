@@ -17,6 +17,8 @@ public:
     // A frame is drawn this step; its scene made `calls` draws covering `area` frame pixels.
     void noteDrawn(unsigned calls, double area, Size framePixels);
     void draw(Renderer& renderer, Size framePixels) const;
+    // The frame pixels the display covers.
+    PixelRect panel(Size framePixels) const;
     double fps() const { return fps_; }
     unsigned calls() const { return calls_; }
     unsigned areaPercent() const { return areaPercent_; }

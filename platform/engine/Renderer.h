@@ -16,15 +16,34 @@ public:
     virtual bool isAlive() const { return true; }
     // Every pixel fully opaque.
     virtual bool isOpaque() const { return false; }
+    // Unique for the process: a texture made where a freed one lived is still another picture.
+    uint64_t serial() const { return serial_; }
 
 protected:
-    Texture(int w, int h) : width_(w), height_(h) {}
+    Texture(int w, int h) : width_(w), height_(h), serial_(++lastSerial_) {}
     int width_, height_;
+
+private:
+    uint64_t serial_;
+    static inline uint64_t lastSerial_ = 0;
 };
+
+// A rectangle of whole frame pixels (y down).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    constexpr bool empty() const { return w <= 0 || h <= 0; }
+    constexpr int right() const { return x + w; }
+    constexpr int bottom() const { return y + h; }
+    constexpr long long area() const { return empty() ? 0 : (long long)w * h; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+class DrawItem;
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // Sets every pixel (inside the clip, when one is set) to `color`.
     virtual void clear(Color4B color) = 0;
     // Draws the `source` rectangle of the texture (pixels, y down in the image) onto the local
     // rectangle (0, 0)-(local.width, local.height); the image's top edge lands at local y = height.
@@ -33,6 +52,14 @@ public:
                              const Affine& localToFrame, Color3B tint, uint8_t alpha) = 0;
     // Fills the local rectangle (0, 0)-(size) with a colour.
     virtual void fillRect(Size size, const Affine& localToFrame, Color4B color) = 0;
+    // Limits what later draws (and clear) touch to `clip`; null: the whole frame again.
+    virtual void setClip(const PixelRect* clip) { (void)clip; }
+    // True when `item`, drawn under any clip, gives inside it the very pixels it gives drawn whole.
+    // Scaled copies in software sample from where the clip cuts them, so they are not.
+    virtual bool clipsExactly(const DrawItem& item) const {
+        (void)item;
+        return true;
+    }
     // Counters for benchmarks and tests.
     virtual unsigned drawCalls() const = 0;
     virtual void resetDrawCalls() {}

@@ -71,9 +71,10 @@ bool Stage::start(Application& app, const StageOptions& options) {
     animating_ = true;
     frames_ = 0;
     drawnFrames_ = 0;
+    drawnAreaSum_ = 0;
     gameTime_ = 0;
     lastWall_ = backend_->seconds();
-    RedrawMark::raise(); // a new backend shows nothing yet
+    RedrawMark::raiseWhole(); // a new backend shows nothing yet
     const ContextAttributes attrs = app.contextAttributes();
     log("context: rgba %d%d%d%d depth %d stencil %d", attrs.red, attrs.green, attrs.blue, attrs.alpha,
         attrs.depth, attrs.stencil);
@@ -114,9 +115,12 @@ void Stage::frame(float dt, Draw drawing) {
     const bool statsChanged = frameStats_ && stats_.step(now);
     // Skipped, the dirty mark stays up for the step that draws.
     if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
+        const bool whole = RedrawMark::isWholeRaised() || statsChanged;
         RedrawMark::lower();
-        draw();
-        ++drawnFrames_;
+        if (draw(whole)) {
+            ++drawnFrames_;
+            drawnAreaSum_ += lastDrawnArea_;
+        }
     }
     ++frames_;
     lastFrameSeconds_ = backend_->seconds() - began;
@@ -135,49 +139,104 @@ void Stage::tick(float dt) {
     }
 }
 
-void Stage::draw() {
-    backend_->beginFrame({0, 0, 0, 255});
-    if (view_) {
-        Renderer& r = backend_->renderer();
-        const unsigned callsBefore = r.drawCalls();
-        const double areaBefore = r.coveredArea();
-        const Affine root = view_->designToFrameTransform();
-        const Size vis = view_->visibleSize();
-        if (transition_) {
-            const float t = transition_->progress();
-            Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
-            const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
-            if (shown) shown->visit(r, root);
-            r.fillRect(vis, root,
-                       {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
-        } else if (running_) {
-            running_->visit(r, root, running_->lastOpaqueCover(root, backend_->framePixels()));
-        }
-        if (overlay_) overlay_->visit(r, root);
-        drawBars(r);
-        const Size frame = backend_->framePixels();
-        const double area = r.coveredArea() - areaBefore;
-        lastDrawnArea_ = area / std::max(1.0, double(frame.width) * double(frame.height));
-        if (frameStats_) {
-            stats_.noteDrawn(r.drawCalls() - callsBefore, area, frame);
-            stats_.draw(r, frame);
-        }
+void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarget) {
+    const Size vis = view_->visibleSize();
+    if (transition_) {
+        const float t = transition_->progress();
+        Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
+        const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
+        if (shown) shown->visit(list, root);
+        list.fillRect(vis, root, {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
+    } else if (running_) {
+        running_->visit(list, root, running_->lastOpaqueCover(root, list.frameSize()));
+    }
+    if (overlay_) overlay_->visit(list, root);
+    drawBars(list, frameToTarget);
+}
+
+bool Stage::draw(bool whole) {
+    constexpr Color4B kBlack{0, 0, 0, 255};
+    Renderer& r = backend_->renderer();
+    const Size frame = backend_->framePixels();
+    const double frameArea = std::max(1.0, double(frame.width) * double(frame.height));
+    if (!view_) {
+        r.clear(kBlack);
+        backend_->present();
+        return true;
+    }
+    // Where frames are scaled (to the frame, or to the window), drawing clipped in scaled pixels
+    // would not give the pixels of a whole frame: the scene is drawn at its design's own scale into
+    // a kept canvas instead, only where it changed, and the canvas is scaled over the frame whole.
+    Affine root = view_->designToFrameTransform();
+    const Vec2 scale{std::fabs(root.a), std::fabs(root.d)};
+    const Vec2 out = backend_->outputScale();
+    bool canvas = backend_->keepsPicture() && (scale.x * out.x != 1 || scale.y * out.y != 1);
+    Size target = frame;
+    if (canvas) {
+        target = {std::ceil(frame.width / scale.x), std::ceil(frame.height / scale.y)};
+        canvas = backend_->beginCanvas(target);
+    }
+    const Affine frameToTarget = canvas ? Affine::scaling(1 / scale.x, 1 / scale.y) : Affine::identity();
+    root = frameToTarget * root;
+    drawing_.begin(target);
+    record(drawing_, root, frameToTarget);
+
+    const double targetArea = std::max(1.0, double(target.width) * double(target.height));
+    whole = whole || !backend_->keepsPicture() || canvas != shownOnCanvas_ || target != shownTarget_;
+    if (!whole) {
+        changed_.compare(shown_.items(), drawing_.items(), r);
+        // Past most of the frame, one pass over all of it is cheaper than several clipped ones.
+        whole = double(changed_.area()) > 0.7 * targetArea;
+    }
+    // The statistics display's figures change with every frame drawn (on a canvas, the frame is
+    // new every time anyway).
+    const PixelRect panel = frameStats_ && !canvas ? stats_.panel(frame) : PixelRect{};
+    if (!whole && changed_.rects().empty() && panel.empty() && !frameStats_) {
+        if (canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
+        return false;
+    }
+
+    const unsigned callsBefore = r.drawCalls();
+    const double areaBefore = r.coveredArea();
+    if (whole) {
+        r.clear(kBlack);
+        for (const DrawItem& item : drawing_.items())
+            item.playTo(r);
+    } else {
+        for (const PixelRect& area : changed_.rects())
+            drawing_.playTo(r, area, kBlack);
+        if (!panel.empty()) drawing_.playTo(r, panel, kBlack);
+    }
+    double drawn = (r.coveredArea() - areaBefore) / targetArea;
+    if (canvas) {
+        backend_->drawCanvas({0, 0, target.width * scale.x, target.height * scale.y});
+        drawn += 1; // the frame's every pixel, copied from the canvas
+    }
+    lastDrawnArea_ = drawn;
+    shownOnCanvas_ = canvas;
+    shownTarget_ = target;
+    if (frameStats_) {
+        stats_.noteDrawn(r.drawCalls() - callsBefore, drawn * frameArea, frame);
+        stats_.draw(r, frame);
     }
     backend_->present();
+    shown_.swap(drawing_);
+    return true;
 }
 
 // Black over whatever a scene draws beyond its design area (a letterboxed picture's bars).
-void Stage::drawBars(Renderer& r) {
+void Stage::drawBars(Renderer& r, const Affine& frameToTarget) const {
     const Rect pic = view_->picture();
     const Size frame = view_->frameSize();
     constexpr Color4B kBlack{0, 0, 0, 255};
+    const Affine& m = frameToTarget;
     if (pic.minY() > 0) {
-        r.fillRect({frame.width, pic.minY()}, Affine::identity(), kBlack);
-        r.fillRect({frame.width, frame.height - pic.maxY()}, Affine::translation(0, pic.maxY()), kBlack);
+        r.fillRect({frame.width, pic.minY()}, m, kBlack);
+        r.fillRect({frame.width, frame.height - pic.maxY()}, m * Affine::translation(0, pic.maxY()), kBlack);
     }
     if (pic.minX() > 0) {
-        r.fillRect({pic.minX(), frame.height}, Affine::identity(), kBlack);
-        r.fillRect({frame.width - pic.maxX(), frame.height}, Affine::translation(pic.maxX(), 0), kBlack);
+        r.fillRect({pic.minX(), frame.height}, m, kBlack);
+        r.fillRect({frame.width - pic.maxX(), frame.height}, m * Affine::translation(pic.maxX(), 0), kBlack);
     }
 }
 
@@ -212,11 +271,11 @@ void Stage::shutdown() {
 
 void Stage::setView(RefPtr<View> view) {
     view_ = std::move(view);
-    RedrawMark::raise();
+    RedrawMark::raiseWhole();
 }
 
 void Stage::setFrameStatsShown(bool on) {
-    if (on != frameStats_) RedrawMark::raise();
+    if (on != frameStats_) RedrawMark::raiseWhole();
     frameStats_ = on;
 }
 
@@ -395,7 +454,7 @@ void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }
 void Stage::onForeground() {
-    RedrawMark::raise(); // what the window showed may be gone
+    RedrawMark::raiseWhole(); // what the window showed may be gone
     if (app_) app_->enterForeground();
 }
 

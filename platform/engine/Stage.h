@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Audio.h"
 #include "Backend.h"
+#include "ChangedArea.h"
 #include "Files.h"
 #include "FrameStats.h"
 #include "Input.h"
@@ -98,6 +99,8 @@ public:
     double lastFrameSeconds() const { return lastFrameSeconds_; }
     // What the last drawn frame's draws covered, in frame areas (1: the frame once over).
     double lastDrawnArea() const { return lastDrawnArea_; }
+    // The drawn areas of every frame drawn since start, added up.
+    double drawnAreaSum() const { return drawnAreaSum_; }
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
@@ -151,8 +154,13 @@ private:
     Stage();
     ~Stage() override;
     void tick(float dt);
-    void draw();
-    void drawBars(Renderer& r);
+    // Draws what changed since the last frame drawn (`whole`: every pixel) and presents it; false
+    // when nothing did, and nothing was presented.
+    bool draw(bool whole);
+    // This frame's draws, in the pixels of what is drawn into (`root` from design units,
+    // `frameToTarget` from frame pixels).
+    void record(DrawList& list, const Affine& root, const Affine& frameToTarget);
+    void drawBars(Renderer& r, const Affine& frameToTarget) const;
     void finishTransition();
     // Hands the ticker to a root (a scene, the overlay), which hands it on to every node entering
     // its tree.
@@ -183,10 +191,15 @@ private:
     uint64_t drawnFrames_ = 0;
     double lastFrameSeconds_ = 0;
     double lastDrawnArea_ = 0;
+    double drawnAreaSum_ = 0;
     bool animating_ = true;
     bool endRequested_ = false;
     bool frameStats_ = false;
     FrameStats stats_;
+    DrawList drawing_, shown_; // this frame's draws, and those of the picture shown
+    ChangedArea changed_;
+    bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas
+    Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;
     std::function<void()> frameHook_;
     std::function<bool(KeyCode, KeyPhase)> keyHook_;

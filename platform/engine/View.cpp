@@ -27,7 +27,7 @@ void View::setDesignResolution(float width, float height, FitPolicy policy) {
 }
 
 void View::recompute() {
-    RedrawMark::raise();
+    RedrawMark::raiseWhole(); // every draw lands elsewhere
     if (requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) return;
     offset_ = {};
     if (policy_ == FitPolicy::ExactFit) {

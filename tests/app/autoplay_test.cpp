@@ -20,6 +20,7 @@ struct Summary {
     double gameSeconds = -1;
     long long drawnFrames = -1;
     double slowestFrameMs = -1;
+    double meanDrawnArea = -1;
 };
 
 // The summary line has a fixed member order; a regular expression reads it without a JSON library.
@@ -27,7 +28,7 @@ std::optional<Summary> parseSummary(const std::string& line) {
     static const std::regex re(
         R"re(^\{"result":"(completed|lost)","mode":"(Classic|Extend)","levels_cleared":(\d+),"score":(\d+),)re"
         R"re("best_score":(\d+),"reshuffles_left":(\d+),"frames":(\d+),"game_seconds":([0-9.]+),)re"
-        R"re("drawn_frames":(\d+),"slowest_frame_ms":([0-9.]+)\}$)re");
+        R"re("drawn_frames":(\d+),"slowest_frame_ms":([0-9.]+),"mean_drawn_area":([0-9.]+)\}$)re");
     std::smatch m;
     if (!std::regex_match(line, m, re)) return std::nullopt;
     Summary s;
@@ -41,6 +42,7 @@ std::optional<Summary> parseSummary(const std::string& line) {
     s.gameSeconds = std::stod(m[8]);
     s.drawnFrames = std::stoll(m[9]);
     s.slowestFrameMs = std::stod(m[10]);
+    s.meanDrawnArea = std::stod(m[11]);
     return s;
 }
 
@@ -70,6 +72,7 @@ void expectConsistent(const Summary& s) {
     EXPECT_GT(s.drawnFrames, 0);
     EXPECT_LE(s.drawnFrames, s.frames);
     EXPECT_GT(s.slowestFrameMs, 0);
+    EXPECT_GT(s.meanDrawnArea, 0);
     // Headless frames advance by the animation interval.
     EXPECT_NEAR(s.gameSeconds, s.frames / 60.0, 0.01 * s.frames / 60.0 + 0.01);
 }

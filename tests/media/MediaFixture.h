@@ -23,10 +23,12 @@ inline const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 
 struct DesignApp : engine::Application {
     engine::Size frame{200, 100};
+    engine::Size design; // empty: the frame's
     bool launch() override {
         auto& st = engine::Stage::get();
         st.setView(engine::View::create("media test", frame));
-        st.view()->setDesignResolution(frame.width, frame.height, engine::FitPolicy::ExactFit);
+        const engine::Size d = design.width > 0 ? design : frame;
+        st.view()->setDesignResolution(d.width, d.height, engine::FitPolicy::ExactFit);
         return true;
     }
 };

@@ -28,9 +28,9 @@ protected:
         scene->addChild(s, z);
         return s;
     }
-    // Draw calls of one frame (asked for, whether or not anything changed).
+    // Draw calls of one whole frame (asked for, whether or not anything changed).
     unsigned callsOfAFrame() {
-        RedrawMark::raise();
+        RedrawMark::raiseWhole();
         Renderer& r = stage().backend().renderer();
         const unsigned before = r.drawCalls();
         stage().frame();

@@ -73,12 +73,20 @@ TEST_F(Redraw, EachVisibleChangeDrawsOneFrameAndTheSameValueNone) {
              s.setAnchor({0, 0});
          },
          1},
-        {"z order", [](Sprite& s) { s.setLocalZOrder(3); }, 1},
+        {"z order", [](Sprite& s) { s.setLocalZOrder(3); }, 1}, // now above the blue one
         {"frame", [](Sprite& s) { s.initWithFile("blue.tga"); }, 1},
-        {"child added", [](Sprite& s) { s.addChild(Node::create()); }, 1},
+        {"child added", [](Sprite& s) { s.addChild(Sprite::createFromFile("white.tga")); }, 1},
         {"child removed", [](Sprite& s) { s.removeAllChildren(); }, 1},
         {"an action that only waits", [](Sprite& s) { s.runAction(delay(0.1f)); }, 0},
+        // Raises the mark, but every draw is as before: nothing is drawn or presented.
+        {"an empty child", [](Sprite& s) { s.addChild(Node::create()); }, 0},
+        {"a z order that keeps the drawing order", [](Sprite& s) { s.setLocalZOrder(4); }, 0},
     };
+    // Half under the sprite, so that the order of the two shows.
+    RefPtr<Sprite> other = Sprite::createFromFile("blue.tga");
+    other->setPosition(60, 50);
+    scene->addChild(other, 1);
+    settle();
     for (const Case& c : cases) {
         c.change(*sprite);
         EXPECT_EQ(drawnOver(10), c.frames) << c.what;

@@ -244,7 +244,9 @@ void SdlBackend::setFrameSize(Size size) {
     options_.frameSize = size;
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
+    if (drawer_) drawer_->setFrameSize(size);
     lastFrame_.clear();
+    RedrawMark::raiseWhole();
 }
 
 void SdlBackend::finishRendererSetup() {
@@ -305,7 +307,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
-                RedrawMark::raise();
+                RedrawMark::raiseWhole();
                 if (background_) {
                     background_ = false;
                     sink.onForeground();
@@ -316,8 +318,8 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The window's picture was lost or rescaled: draw it again.
-                RedrawMark::raise();
+                // The window's picture was lost or rescaled: draw all of it again.
+                RedrawMark::raiseWhole();
                 break;
             default:
                 break;
@@ -374,6 +376,35 @@ void SdlBackend::present() {
     }
 }
 
+Vec2 SdlBackend::outputScale() const {
+    float sx = 1, sy = 1;
+    if (renderer_) SDL_RenderGetScale(renderer_, &sx, &sy);
+    return {sx, sy};
+}
+
+bool SdlBackend::beginCanvas(Size size) {
+    const int w = int(size.width), h = int(size.height);
+    if (!canvas_ || canvasW_ != w || canvasH_ != h) {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        canvasW_ = w;
+        canvasH_ = h;
+        if (canvas_) SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    }
+    if (!canvas_ || SDL_SetRenderTarget(renderer_, canvas_) != 0) return false;
+    drawer_->setFrameSize(size);
+    return true;
+}
+
+void SdlBackend::drawCanvas(const Rect& onto) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    drawer_->setFrameSize(options_.frameSize);
+    if (onto.size.width <= 0 || onto.size.height <= 0) return;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    const SDL_FRect dst{onto.origin.x, onto.origin.y, onto.size.width, onto.size.height};
+    SDL_RenderCopyF(renderer_, canvas_, nullptr, &dst);
+}
+
 void SdlBackend::setWindowSize(Size size) {
     if (window_ && kind_ == BackendKind::Window)
         SDL_SetWindowSize(window_, int(size.width), int(size.height));
@@ -395,7 +426,7 @@ void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    RedrawMark::raise();
+    RedrawMark::raiseWhole();
 }
 
 bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) {
@@ -432,7 +463,7 @@ bool SdlBackend::readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::stri
 void SdlBackend::keepWindowFrames() {
     if (keepFrames_) return;
     keepFrames_ = true;
-    RedrawMark::raise(); // the next frame is drawn, and kept
+    RedrawMark::raiseWhole(); // the next frame is drawn, and kept
 }
 
 bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {

@@ -25,6 +25,10 @@ public:
     Renderer& renderer() override { return *drawer_; }
     void beginFrame(Color4B clearColor) override;
     void present() override;
+    bool keepsPicture() const override { return drawer_ && drawer_->software(); }
+    Vec2 outputScale() const override;
+    bool beginCanvas(Size size) override;
+    void drawCanvas(const Rect& onto) override;
     Size framePixels() const override { return options_.frameSize; }
     void toggleFullscreen() override;
     bool isFullscreen() const override;
@@ -32,6 +36,8 @@ public:
     void setFrameSize(Size size) override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     Color4B readPixel(int x, int y) override;
+    // Read from the renderer: a window's output pixels, or the headless frame.
+    bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) override;
     void setWindowSize(Size size) override;
     Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
@@ -51,8 +57,6 @@ private:
     void shrinkIntoUsableArea();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
-    // The last finished frame as RGBA rows (frame size), read from the renderer.
-    bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error);
     void cancelTouch(BackendEvents& sink);
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
@@ -67,6 +71,8 @@ private:
     bool imageReady_ = false;
     std::shared_ptr<RendererLife> life_ = std::make_shared<RendererLife>();
     std::unique_ptr<SdlRenderer> drawer_;
+    SDL_Texture* canvas_ = nullptr; // freed with the renderer
+    int canvasW_ = 0, canvasH_ = 0;
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
     bool mouseDown_ = false;

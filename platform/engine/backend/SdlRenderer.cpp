@@ -1,6 +1,7 @@
 // Drawing on an SDL_Renderer with the cheapest call that is exact for each transform.
 #include "SdlRenderer.h"
 
+#include "../DrawList.h"
 #include "SdlTexture.h"
 
 #include <algorithm>
@@ -83,19 +84,79 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const QuadPlan& plan, cons
 } // namespace
 
 void SdlRenderer::countArea(const QuadPlan& plan, const FrameQuad& q) {
+    // What is drawn lies within the frame and the clip.
+    float left = 0, top = 0, right = frame_.width, bottom = frame_.height;
+    if (clipped_) {
+        left = std::max(left, float(clip_.x));
+        top = std::max(top, float(clip_.y));
+        right = std::min(right, float(clip_.right()));
+        bottom = std::min(bottom, float(clip_.bottom()));
+    }
+    auto overlap = [&](float x0, float y0, float x1, float y1) {
+        const float w = std::min(x1, right) - std::max(x0, left),
+                    h = std::min(y1, bottom) - std::max(y0, top);
+        return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+    };
     if (plan.kind == QuadPlan::Kind::Copy) {
-        const float w = std::min(plan.x + plan.w, frame_.width) - std::max(plan.x, 0.0f);
-        const float h = std::min(plan.y + plan.h, frame_.height) - std::max(plan.y, 0.0f);
-        if (w > 0 && h > 0) coveredArea_ += double(w) * double(h);
+        coveredArea_ += overlap(plan.x, plan.y, plan.x + plan.w, plan.y + plan.h);
         return;
     }
-    // Turned or sheared: the parallelogram's own area (these are small and on screen).
-    coveredArea_ += std::fabs(double(q.xEdge.x) * q.yEdge.y - double(q.xEdge.y) * q.yEdge.x);
+    // Turned or sheared: the parallelogram's own area, or less where the frame or clip cuts its
+    // bounding box.
+    const Vec2 c[4] = {q.topLeft, q.topLeft + q.xEdge, q.topLeft + q.xEdge + q.yEdge, q.topLeft + q.yEdge};
+    float x0 = c[0].x, x1 = x0, y0 = c[0].y, y1 = y0;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double own = std::fabs(double(q.xEdge.x) * q.yEdge.y - double(q.xEdge.y) * q.yEdge.x);
+    coveredArea_ += std::min(own, overlap(x0, y0, x1, y1));
 }
 
 void SdlRenderer::clear(Color4B c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    if (!clipped_) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // SDL's clear ignores the clip.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect r{clip_.x, clip_.y, clip_.w, clip_.h};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::setClip(const PixelRect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+    const SDL_Rect r{clip_.x, clip_.y, clip_.w, clip_.h};
+    SDL_RenderSetClipRect(renderer_, clip ? &r : nullptr);
+}
+
+QuadPlan SdlRenderer::planTexture(bool rotated, Size local, const Affine& m, FrameQuad& q) const {
+    q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
+    QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    if (plan.kind == QuadPlan::Kind::Rotated && software_) {
+        // A turning copy in software builds a whole turned image first; triangles draw in place.
+        plan = planQuad(q.topLeft, q.xEdge, q.yEdge, true);
+    }
+    return plan;
+}
+
+bool SdlRenderer::clipsExactly(const DrawItem& item) const {
+    // A GPU works each pixel out on its own; so do software fills and triangles.
+    if (!software_ || item.kind == DrawItem::Kind::Fill) return true;
+    FrameQuad q;
+    const QuadPlan plan = planTexture(item.rotated, item.local, item.localToFrame, q);
+    if (plan.kind != QuadPlan::Kind::Copy) return true;
+    // A copy is a plain blit only at its own size in output pixels (SDL truncates the scaled size).
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const float sw = item.rotated ? item.source.size.height : item.source.size.width;
+    const float sh = item.rotated ? item.source.size.width : item.source.size.height;
+    return int(plan.w * sx) == int(std::lround(sw)) && int(plan.h * sy) == int(std::lround(sh));
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
@@ -105,13 +166,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
     SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
     if (!tex) return;
-    const FrameQuad q = rotated ? frameQuadTurned(local, m) : frameQuad(local, m);
-    QuadPlan plan = planQuad(q.topLeft, q.xEdge, q.yEdge);
+    FrameQuad q;
+    const QuadPlan plan = planTexture(rotated, local, m, q);
     if (plan.kind == QuadPlan::Kind::Empty) return;
-    if (plan.kind == QuadPlan::Kind::Rotated && software_) {
-        // A turning copy in software builds a whole turned image first; triangles draw in place.
-        plan = planQuad(q.topLeft, q.xEdge, q.yEdge, true);
-    }
 
     // A turned source occupies its height along the atlas x axis.
     const float sw = rotated ? source.size.height : source.size.width;

@@ -18,13 +18,20 @@ public:
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                      const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
     void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
+    void setClip(const PixelRect* clip) override;
+    bool clipsExactly(const DrawItem& item) const override;
+    bool software() const { return software_; }
     unsigned drawCalls() const override { return drawCalls_; }
     void resetDrawCalls() override { drawCalls_ = 0; }
     DrawCallMix callMix() const override { return mix_; }
 
 private:
     void countArea(const QuadPlan& plan, const FrameQuad& quad);
+    // The call drawTexture makes for these arguments.
+    QuadPlan planTexture(bool rotated, Size local, const Affine& localToFrame, FrameQuad& quad) const;
     SDL_Renderer* renderer_;
+    bool clipped_ = false;
+    PixelRect clip_;
     bool software_ = false;
     unsigned drawCalls_ = 0;
     DrawCallMix mix_;

@@ -1,0 +1,98 @@
+// Recording and playing back a frame's draws.
+#include "DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    const int r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
+    if (r <= x || btm <= y) return {};
+    return {x, y, r - x, btm - y};
+}
+
+PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
+
+bool DrawItem::sameDraw(const DrawItem& o) const {
+    if (kind != o.kind || local != o.local) return false;
+    const Affine &m = localToFrame, &n = o.localToFrame;
+    if (m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx || m.ty != n.ty) return false;
+    if (kind == Kind::Fill) return fill == o.fill;
+    return textureSerial == o.textureSerial && source == o.source && rotated == o.rotated && tint == o.tint &&
+           alpha == o.alpha;
+}
+
+void DrawItem::playTo(Renderer& renderer) const {
+    if (kind == Kind::Fill)
+        renderer.fillRect(local, localToFrame, fill);
+    else
+        renderer.drawTexture(*texture, source, rotated, local, localToFrame, tint, alpha);
+}
+
+void DrawList::begin(Size frame) {
+    items_.clear();
+    setFrameSize(frame);
+}
+
+bool DrawList::place(DrawItem& item, Size local, const Affine& m) const {
+    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({local.width, 0}), m.apply({local.width, local.height}),
+                             m.apply({0, local.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    if (!(x1 > x0 && y1 > y0)) return false; // degenerate, or not a number
+    // A pixel's margin on every side: renderers round edges either way.
+    const Size f = frameSize();
+    const float left = std::max(std::floor(x0) - 1, 0.0f), top = std::max(std::floor(y0) - 1, 0.0f);
+    const float right = std::min(std::ceil(x1) + 1, f.width), bottom = std::min(std::ceil(y1) + 1, f.height);
+    if (right <= left || bottom <= top) return false;
+    item.bounds = {int(left), int(top), int(right - left), int(bottom - top)};
+    item.local = local;
+    item.localToFrame = m;
+    return true;
+}
+
+void DrawList::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
+                           const Affine& m, Color3B tint, uint8_t alpha) {
+    if (alpha == 0) return;
+    DrawItem item;
+    if (!place(item, local, m)) return;
+    item.kind = DrawItem::Kind::Texture;
+    item.texture = &texture;
+    item.textureSerial = texture.serial();
+    item.source = source;
+    item.rotated = rotated;
+    item.tint = tint;
+    item.alpha = alpha;
+    items_.push_back(item);
+}
+
+void DrawList::fillRect(Size size, const Affine& m, Color4B color) {
+    if (color.a == 0) return;
+    DrawItem item;
+    if (!place(item, size, m)) return;
+    item.kind = DrawItem::Kind::Fill;
+    item.fill = color;
+    items_.push_back(item);
+}
+
+void DrawList::playTo(Renderer& renderer, const PixelRect& area, Color4B background) const {
+    renderer.setClip(&area);
+    renderer.clear(background);
+    for (const DrawItem& item : items_)
+        if (!intersection(item.bounds, area).empty()) item.playTo(renderer);
+    renderer.setClip(nullptr);
+}
+
+} // namespace engine

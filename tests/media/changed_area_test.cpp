@@ -1,0 +1,235 @@
+// Drawing only what changed: the rectangles found between two frames' draws, and a picture drawn
+// that way that is the very picture a whole frame draws, at the design's own size and scaled.
+#include "MediaFixture.h"
+
+#include <engine/ChangedArea.h>
+#include <engine/Sprite.h>
+#include <engine/Widgets.h>
+
+using namespace engine;
+using namespace media_test;
+
+namespace {
+
+class PlainTexture : public Texture {
+public:
+    PlainTexture() : Texture(64, 64) {}
+};
+
+// Draws nothing; says a copy is exact unless it is wider than `exactUpTo` pixels.
+class JudgingRenderer : public Renderer {
+public:
+    float exactUpTo = 1e9f;
+    void clear(Color4B) override {}
+    void drawTexture(const Texture&, const Rect&, bool, Size, const Affine&, Color3B, uint8_t) override {}
+    void fillRect(Size, const Affine&, Color4B) override {}
+    unsigned drawCalls() const override { return 0; }
+    bool clipsExactly(const DrawItem& item) const override { return item.local.width <= exactUpTo; }
+};
+
+struct Square {
+    const Texture* texture;
+    float x, y, side = 10;
+    uint8_t alpha = 255;
+};
+
+std::vector<DrawItem> drawsOf(std::initializer_list<Square> squares) {
+    DrawList list;
+    list.begin({200, 100});
+    for (const Square& s : squares)
+        list.drawTexture(*s.texture, Rect(0, 0, 10, 10), false, {s.side, s.side},
+                         Affine::translation(s.x, s.y), {}, s.alpha);
+    return list.items();
+}
+
+PixelRect around(float x, float y, float side = 10) {
+    // The draw's pixels and a pixel's margin on each side, within the frame.
+    return intersection({int(x) - 1, int(y) - 1, int(side) + 2, int(side) + 2}, {0, 0, 200, 100});
+}
+
+} // namespace
+
+namespace engine {
+void PrintTo(const PixelRect& r, std::ostream* os) { *os << r.w << "x" << r.h << "+" << r.x << "+" << r.y; }
+} // namespace engine
+
+TEST(ChangedArea, CoversTheDrawsThatCameWentOrChangedAndNothingElse) {
+    PlainTexture a, b;
+    JudgingRenderer judge;
+    const auto base = drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}});
+    struct Case {
+        const char* what;
+        std::vector<DrawItem> now;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"the same draws", base, {}},
+        {"one moved",
+         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 110, 50}, {&b, 150, 50}}),
+         {unionOf(around(100, 50), around(110, 50))}},
+        {"one more in the middle",
+         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&b, 80, 80}, {&a, 100, 50}, {&b, 150, 50}}),
+         {around(80, 80)}},
+        {"one gone from the middle", drawsOf({{&a, 0, 0}, {&a, 100, 50}, {&b, 150, 50}}), {around(50, 0)}},
+        {"the first gone", drawsOf({{&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}}), {around(0, 0)}},
+        {"one more at the end",
+         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}, {&a, 0, 80}}),
+         {around(0, 80)}},
+        {"another picture in the same place",
+         drawsOf({{&a, 0, 0}, {&a, 50, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         {around(50, 0)}},
+        {"fainter",
+         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50, 10, 128}, {&b, 150, 50}}),
+         {around(100, 50)}},
+        // Two that meet merge; the order of two that do not meet still counts.
+        {"two neighbours moved",
+         drawsOf({{&a, 4, 0}, {&b, 54, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         {unionOf(around(0, 0), around(4, 0)), unionOf(around(50, 0), around(54, 0))}},
+        {"two swapped in order",
+         drawsOf({{&b, 50, 0}, {&a, 0, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         {around(0, 0)}},
+    };
+    ChangedArea changed;
+    for (const Case& c : cases) {
+        changed.compare(base, c.now, judge);
+        std::vector<PixelRect> got = changed.rects();
+        auto order = [](const PixelRect& p, const PixelRect& q) {
+            return std::tie(p.x, p.y) < std::tie(q.x, q.y);
+        };
+        std::vector<PixelRect> want = c.expected;
+        std::sort(got.begin(), got.end(), order);
+        std::sort(want.begin(), want.end(), order);
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+TEST(ChangedArea, ATextureMadeWhereAFreedOneLivedIsAnotherPicture) {
+    JudgingRenderer judge;
+    auto first = std::make_unique<PlainTexture>();
+    const auto before = drawsOf({{first.get(), 0, 0}});
+    first.reset();
+    auto second = std::make_unique<PlainTexture>(); // often at the same address
+    ChangedArea changed;
+    changed.compare(before, drawsOf({{second.get(), 0, 0}}), judge);
+    EXPECT_EQ(changed.rects(), std::vector<PixelRect>{around(0, 0)});
+}
+
+TEST(ChangedArea, TakesADrawThatIsNotExactWhenCutInWholeInEveryRectangleItMeets) {
+    PlainTexture a;
+    JudgingRenderer judge;
+    judge.exactUpTo = 40; // the 100-pixel square below is not exact
+    const auto before = drawsOf({{&a, 0, 0, 100}, {&a, 150, 50}, {&a, 10, 10}});
+    const auto now = drawsOf({{&a, 0, 0, 100}, {&a, 150, 50}, {&a, 12, 10}});
+    ChangedArea changed;
+    changed.compare(before, now, judge);
+    EXPECT_EQ(changed.rects(), std::vector<PixelRect>{around(0, 0, 100)});
+    // Exact, the same change costs only the small square's pixels.
+    judge.exactUpTo = 1e9f;
+    changed.compare(before, now, judge);
+    EXPECT_EQ(changed.rects(), std::vector<PixelRect>{unionOf(around(10, 10), around(12, 10))});
+}
+
+namespace {
+
+// Patterned pictures (a sampling error shows), turned, scaled, mirrored, faint and tinted, over a
+// patterned background; the frame is the design's size or a scaled one.
+class ChangedPicture : public MediaTest, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        auto pattern = [](int seed) {
+            return [seed](int x, int y) {
+                return Color4B{uint8_t(x * 37 + seed), uint8_t(y * 53 + seed * 7), uint8_t((x ^ y) * 11),
+                               uint8_t(x % 7 == 0 ? 90 : 255)};
+            };
+        };
+        writeImage("ground.tga", 200, 100, [](int x, int y) {
+            return Color4B{uint8_t(x * 3), uint8_t(y * 5), uint8_t((x + y) * 7), 255};
+        });
+        writeImage("a.tga", 24, 18, pattern(1));
+        writeImage("b.tga", 16, 30, pattern(2));
+        writeSolid("bar.tga", 100, 8, {200, 60, 30, 255});
+        app.design = {200, 100};
+        start(BackendKind::Headless, GetParam());
+        ground = add("ground.tga", {100, 50});
+        turned = add("a.tga", {60, 40});
+        turned->setRotation(30);
+        quarter = add("b.tga", {140, 60});
+        quarter->setRotation(90);
+        scaled = add("a.tga", {100, 70});
+        scaled->setScale(1.5f);
+        mirrored = add("b.tga", {30, 70});
+        mirrored->setScaleX(-1);
+        faint = add("a.tga", {170, 30});
+        faint->setOpacity(120);
+        faint->setColor({255, 128, 60});
+        bar = ProgressBar::create("bar.tga");
+        bar->setPosition(100, 10);
+        scene->addChild(bar);
+        stage().frame();
+    }
+    RefPtr<Sprite> add(const char* file, Vec2 at) {
+        RefPtr<Sprite> s = Sprite::createFromFile(file);
+        s->setPosition(at);
+        scene->addChild(s);
+        return s;
+    }
+    std::vector<uint8_t> picture() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(stage().backend().readFrame(rgba, w, h, error)) << error;
+        return rgba;
+    }
+    RefPtr<Sprite> ground, turned, quarter, scaled, mirrored, faint;
+    RefPtr<ProgressBar> bar;
+};
+
+} // namespace
+
+TEST_P(ChangedPicture, DrawnWhereItChangedIsThePictureOfAWholeFrame) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a plain picture moves over others", [&] { mirrored->setPosition(45, 62); }},
+        {"a turned one moves", [&] { turned->setPosition(75, 45); }},
+        {"a turned one turns", [&] { turned->setRotation(47); }},
+        {"the quarter-turned one moves", [&] { quarter->setPosition(131, 57); }},
+        {"a scaled one moves", [&] { scaled->setPosition(93, 66); }},
+        {"a scaled one grows", [&] { scaled->setScale(1.8f); }},
+        {"a faint one fades further", [&] { faint->setOpacity(60); }},
+        {"one goes", [&] { mirrored->setVisible(false); }},
+        {"one comes back on top",
+         [&] {
+             mirrored->setVisible(true);
+             mirrored->setLocalZOrder(5);
+         }},
+        {"the bar shrinks", [&] { bar->setPercent(63); }},
+        {"one moves half off the frame", [&] { faint->setPosition(198, 30); }},
+    };
+    const double wholeArea = [&] {
+        RedrawMark::raiseWhole();
+        stage().frame();
+        return stage().lastDrawnArea();
+    }();
+    int partial = 0;
+    for (const auto& [what, change] : changes) {
+        change();
+        const uint64_t drawn = stage().drawnFrameCount();
+        stage().frame();
+        EXPECT_EQ(stage().drawnFrameCount(), drawn + 1) << what;
+        // At least half a frame's pixels fewer than a whole frame.
+        if (stage().lastDrawnArea() < wholeArea - 0.5) ++partial;
+        const std::vector<uint8_t> changedOnly = picture();
+        RedrawMark::raiseWhole();
+        stage().frame();
+        EXPECT_TRUE(changedOnly == picture()) << what;
+    }
+    // Each change draws a small part of the frame (scaled, of the canvas, which is then copied whole).
+    EXPECT_EQ(partial, int(std::size(changes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ChangedPicture,
+                         ::testing::Values(Size(200, 100), Size(300, 150), Size(263, 131)),
+                         [](const auto& param) {
+                             return std::to_string(int(param.param.width)) + "x" +
+                                    std::to_string(int(param.param.height));
+                         });
