@@ -115,7 +115,7 @@ void Stage::frame(float dt, Draw drawing) {
     const bool statsChanged = frameStats_ && stats_.step(now);
     // Skipped, the dirty mark stays up for the step that draws.
     if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
-        const bool whole = RedrawMark::isWholeRaised() || statsChanged;
+        const bool whole = RedrawMark::isWholeRaised();
         RedrawMark::lower();
         if (draw(whole)) {
             ++drawnFrames_;

@@ -97,7 +97,8 @@ public:
     uint64_t drawnFrameCount() const { return drawnFrames_; }
     // Wall time of the last frame's hook, events, update and draw (pacing sleep excluded).
     double lastFrameSeconds() const { return lastFrameSeconds_; }
-    // What the last drawn frame's draws covered, in frame areas (1: the frame once over).
+    // What the last drawn frame's draws covered, in frame areas (1: the frame once over). Only
+    // what changed is drawn; a scaled frame drawn on a canvas adds one for the canvas's copy.
     double lastDrawnArea() const { return lastDrawnArea_; }
     // The drawn areas of every frame drawn since start, added up.
     double drawnAreaSum() const { return drawnAreaSum_; }
