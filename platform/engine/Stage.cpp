@@ -154,6 +154,28 @@ void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarg
     drawBars(list, frameToTarget);
 }
 
+Stage::DrawTarget Stage::drawTarget() {
+    DrawTarget t;
+    t.size = backend_->framePixels();
+    const Affine root = view_->designToFrameTransform();
+    const Vec2 scale{std::fabs(root.a), std::fabs(root.d)};
+    const Vec2 out = backend_->outputScale();
+    // Where frames are scaled (to the frame, or to the window), drawing clipped in scaled pixels
+    // would not give the pixels of a whole frame: the scene is drawn at its design's own scale into
+    // a kept canvas instead, only where it changed, and the canvas is scaled over the frame whole.
+    if (backend_->keepsPicture() && (scale.x * out.x != 1 || scale.y * out.y != 1)) {
+        const Size canvas{std::ceil(t.size.width / scale.x), std::ceil(t.size.height / scale.y)};
+        if (backend_->beginCanvas(canvas)) {
+            t.canvas = true;
+            t.size = canvas;
+            t.scale = scale;
+            t.frameToTarget = Affine::scaling(1 / scale.x, 1 / scale.y);
+        }
+    }
+    t.root = t.frameToTarget * root;
+    return t;
+}
+
 bool Stage::draw(bool whole) {
     constexpr Color4B kBlack{0, 0, 0, 255};
     Renderer& r = backend_->renderer();
@@ -164,25 +186,13 @@ bool Stage::draw(bool whole) {
         backend_->present();
         return true;
     }
-    // Where frames are scaled (to the frame, or to the window), drawing clipped in scaled pixels
-    // would not give the pixels of a whole frame: the scene is drawn at its design's own scale into
-    // a kept canvas instead, only where it changed, and the canvas is scaled over the frame whole.
-    Affine root = view_->designToFrameTransform();
-    const Vec2 scale{std::fabs(root.a), std::fabs(root.d)};
-    const Vec2 out = backend_->outputScale();
-    bool canvas = backend_->keepsPicture() && (scale.x * out.x != 1 || scale.y * out.y != 1);
-    Size target = frame;
-    if (canvas) {
-        target = {std::ceil(frame.width / scale.x), std::ceil(frame.height / scale.y)};
-        canvas = backend_->beginCanvas(target);
-    }
-    const Affine frameToTarget = canvas ? Affine::scaling(1 / scale.x, 1 / scale.y) : Affine::identity();
-    root = frameToTarget * root;
-    drawing_.begin(target);
-    record(drawing_, root, frameToTarget);
+    const DrawTarget target = drawTarget();
+    drawing_.begin(target.size);
+    record(drawing_, target.root, target.frameToTarget);
 
-    const double targetArea = std::max(1.0, double(target.width) * double(target.height));
-    whole = whole || !backend_->keepsPicture() || canvas != shownOnCanvas_ || target != shownTarget_;
+    const double targetArea = std::max(1.0, double(target.size.width) * double(target.size.height));
+    whole =
+        whole || !backend_->keepsPicture() || target.canvas != shownOnCanvas_ || target.size != shownTarget_;
     if (!whole) {
         changed_.compare(shown_.items(), drawing_.items(), r);
         // Past most of the frame, one pass over all of it is cheaper than several clipped ones.
@@ -190,9 +200,9 @@ bool Stage::draw(bool whole) {
     }
     // The statistics display's figures change with every frame drawn (on a canvas, the frame is
     // new every time anyway).
-    const PixelRect panel = frameStats_ && !canvas ? stats_.panel(frame) : PixelRect{};
-    if (!whole && changed_.rects().empty() && panel.empty() && !frameStats_) {
-        if (canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
+    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame) : PixelRect{};
+    if (!whole && changed_.rects().empty() && !frameStats_) {
+        if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
     }
 
@@ -208,13 +218,14 @@ bool Stage::draw(bool whole) {
         if (!panel.empty()) drawing_.playTo(r, panel, kBlack);
     }
     double drawn = (r.coveredArea() - areaBefore) / targetArea;
-    if (canvas) {
-        backend_->drawCanvas({0, 0, target.width * scale.x, target.height * scale.y});
+    if (target.canvas) {
+        const Size s = target.size;
+        backend_->drawCanvas({0, 0, s.width * target.scale.x, s.height * target.scale.y});
         drawn += 1; // the frame's every pixel, copied from the canvas
     }
     lastDrawnArea_ = drawn;
-    shownOnCanvas_ = canvas;
-    shownTarget_ = target;
+    shownOnCanvas_ = target.canvas;
+    shownTarget_ = target.size;
     if (frameStats_) {
         stats_.noteDrawn(r.drawCalls() - callsBefore, drawn * frameArea, frame);
         stats_.draw(r, frame);

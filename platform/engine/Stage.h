@@ -158,6 +158,15 @@ private:
     // Draws what changed since the last frame drawn (`whole`: every pixel) and presents it; false
     // when nothing did, and nothing was presented.
     bool draw(bool whole);
+    // What a frame is drawn into: the frame itself, or the backend's canvas (begun here).
+    struct DrawTarget {
+        bool canvas = false;
+        Size size;        // its pixels
+        Vec2 scale{1, 1}; // frame pixels per pixel of it
+        Affine frameToTarget = Affine::identity();
+        Affine root; // design units to its pixels
+    };
+    DrawTarget drawTarget();
     // This frame's draws, in the pixels of what is drawn into (`root` from design units,
     // `frameToTarget` from frame pixels).
     void record(DrawList& list, const Affine& root, const Affine& frameToTarget);
