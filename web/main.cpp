@@ -54,11 +54,13 @@ void finish() {
     page::gameEnded();
 }
 
-// One game step; only the last of the steps due at an animation frame is drawn.
+// One game step; only the last of the steps due at an animation frame may be drawn, and it is
+// only when something shown changed.
 void step(engine::Stage& stage, engine::Stage::Draw draw) {
+    const uint64_t drawnBefore = stage.drawnFrameCount();
     stage.frame(-1, draw); // the fixed step, exactly as the desktop's headless runs take it
     page::stepTaken();
-    if (draw == engine::Stage::Draw::Skip) return;
+    if (stage.drawnFrameCount() == drawnBefore) return;
     page::frameDrawn();
     if (g_game->firstFrame) {
         g_game->firstFrame = false;

@@ -247,6 +247,8 @@ def checks(run, server, browser):
         run.figures["frames drawn a second playing"] = round(drawn, 1)
         run.figures["load average"] = round(os.getloadavg()[0], 1)
         assert steps >= PLAYING_FPS_FLOOR, "game steps a second while playing: %s" % [round(t[0], 1) for t in tries]
+        # Nobody touches the board: only the timer bar moves, a pixel now and then.
+        assert drawn <= steps / 2, "frames drawn a second in a level nobody plays: %s" % [round(t[1], 1) for t in tries]
 
     def escape_pauses():
         page = desktop_page["page"]
