@@ -233,3 +233,40 @@ INSTANTIATE_TEST_SUITE_P(Frames, ChangedPicture,
                              return std::to_string(int(param.param.width)) + "x" +
                                     std::to_string(int(param.param.height));
                          });
+
+// A window of another size scales its frames too: there the canvas is scaled to the window.
+TEST_F(MediaTest, AScaledWindowDrawnWhereItChangedShowsThePictureOfAWholeFrame) {
+    writeImage("ground.tga", 200, 100, [](int x, int y) {
+        return Color4B{uint8_t(x * 5), uint8_t(y * 3), uint8_t((x ^ y) * 9), 255};
+    });
+    writeImage("a.tga", 24, 18, [](int x, int y) {
+        return Color4B{uint8_t(x * 40), 90, uint8_t(y * 60), 255};
+    });
+    start(BackendKind::Window, {200, 100});
+    Backend& b = stage().backend();
+    for (const char* file : {"ground.tga", "a.tga"}) {
+        RefPtr<Sprite> s = Sprite::createFromFile(file);
+        s->setPosition(100, 50);
+        scene->addChild(s);
+    }
+    RefPtr<Node> moving = scene->children().back();
+    b.setWindowSize({333, 171});
+    auto picture = [&] {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(b.readFrame(rgba, w, h, error)) << error;
+        return rgba;
+    };
+    for (int i = 0; i < 3; ++i)
+        stage().frame();
+    for (float x : {70.0f, 71.5f, 130.0f}) {
+        moving->setPosition(x, 40);
+        stage().frame();
+        EXPECT_LT(stage().lastDrawnArea(), 1.5) << "at " << x; // the canvas's copy and a little
+        const std::vector<uint8_t> changedOnly = picture();
+        RedrawMark::raiseWhole();
+        stage().frame();
+        EXPECT_TRUE(changedOnly == picture()) << "at " << x;
+    }
+}
