@@ -16,6 +16,8 @@ public:
     PlainTexture() : Texture(64, 64) {}
 };
 
+RefPtr<Texture> plainTexture() { return adopt<Texture>(new PlainTexture()); }
+
 // Draws nothing; says a copy is exact unless it is wider than `exactUpTo` pixels.
 class JudgingRenderer : public Renderer {
 public:
@@ -54,9 +56,9 @@ void PrintTo(const PixelRect& r, std::ostream* os) { *os << r.w << "x" << r.h <<
 } // namespace engine
 
 TEST(ChangedArea, CoversTheDrawsThatCameWentOrChangedAndNothingElse) {
-    PlainTexture a, b;
+    const RefPtr<Texture> a = plainTexture(), b = plainTexture();
     JudgingRenderer judge;
-    const auto base = drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}});
+    const auto base = drawsOf({{a.get(), 0, 0}, {b.get(), 50, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}});
     struct Case {
         const char* what;
         std::vector<DrawItem> now;
@@ -65,28 +67,34 @@ TEST(ChangedArea, CoversTheDrawsThatCameWentOrChangedAndNothingElse) {
     const Case cases[] = {
         {"the same draws", base, {}},
         {"one moved",
-         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 110, 50}, {&b, 150, 50}}),
+         drawsOf({{a.get(), 0, 0}, {b.get(), 50, 0}, {a.get(), 110, 50}, {b.get(), 150, 50}}),
          {unionOf(around(100, 50), around(110, 50))}},
         {"one more in the middle",
-         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&b, 80, 80}, {&a, 100, 50}, {&b, 150, 50}}),
+         drawsOf(
+             {{a.get(), 0, 0}, {b.get(), 50, 0}, {b.get(), 80, 80}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
          {around(80, 80)}},
-        {"one gone from the middle", drawsOf({{&a, 0, 0}, {&a, 100, 50}, {&b, 150, 50}}), {around(50, 0)}},
-        {"the first gone", drawsOf({{&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}}), {around(0, 0)}},
+        {"one gone from the middle",
+         drawsOf({{a.get(), 0, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
+         {around(50, 0)}},
+        {"the first gone",
+         drawsOf({{b.get(), 50, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
+         {around(0, 0)}},
         {"one more at the end",
-         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50}, {&b, 150, 50}, {&a, 0, 80}}),
+         drawsOf(
+             {{a.get(), 0, 0}, {b.get(), 50, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}, {a.get(), 0, 80}}),
          {around(0, 80)}},
         {"another picture in the same place",
-         drawsOf({{&a, 0, 0}, {&a, 50, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         drawsOf({{a.get(), 0, 0}, {a.get(), 50, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
          {around(50, 0)}},
         {"fainter",
-         drawsOf({{&a, 0, 0}, {&b, 50, 0}, {&a, 100, 50, 10, 128}, {&b, 150, 50}}),
+         drawsOf({{a.get(), 0, 0}, {b.get(), 50, 0}, {a.get(), 100, 50, 10, 128}, {b.get(), 150, 50}}),
          {around(100, 50)}},
         // Two that meet merge; the order of two that do not meet still counts.
         {"two neighbours moved",
-         drawsOf({{&a, 4, 0}, {&b, 54, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         drawsOf({{a.get(), 4, 0}, {b.get(), 54, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
          {unionOf(around(0, 0), around(4, 0)), unionOf(around(50, 0), around(54, 0))}},
         {"two swapped in order",
-         drawsOf({{&b, 50, 0}, {&a, 0, 0}, {&a, 100, 50}, {&b, 150, 50}}),
+         drawsOf({{b.get(), 50, 0}, {a.get(), 0, 0}, {a.get(), 100, 50}, {b.get(), 150, 50}}),
          {around(0, 0)}},
     };
     ChangedArea changed;
@@ -105,21 +113,21 @@ TEST(ChangedArea, CoversTheDrawsThatCameWentOrChangedAndNothingElse) {
 
 TEST(ChangedArea, ATextureMadeWhereAFreedOneLivedIsAnotherPicture) {
     JudgingRenderer judge;
-    auto first = std::make_unique<PlainTexture>();
+    RefPtr<Texture> first = plainTexture();
     const auto before = drawsOf({{first.get(), 0, 0}});
-    first.reset();
-    auto second = std::make_unique<PlainTexture>(); // often at the same address
+    first = nullptr;
+    const RefPtr<Texture> second = plainTexture(); // often at the same address
     ChangedArea changed;
     changed.compare(before, drawsOf({{second.get(), 0, 0}}), judge);
     EXPECT_EQ(changed.rects(), std::vector<PixelRect>{around(0, 0)});
 }
 
 TEST(ChangedArea, TakesADrawThatIsNotExactWhenCutInWholeInEveryRectangleItMeets) {
-    PlainTexture a;
+    const RefPtr<Texture> a = plainTexture();
     JudgingRenderer judge;
     judge.exactUpTo = 40; // the 100-pixel square below is not exact
-    const auto before = drawsOf({{&a, 0, 0, 100}, {&a, 150, 50}, {&a, 10, 10}});
-    const auto now = drawsOf({{&a, 0, 0, 100}, {&a, 150, 50}, {&a, 12, 10}});
+    const auto before = drawsOf({{a.get(), 0, 0, 100}, {a.get(), 150, 50}, {a.get(), 10, 10}});
+    const auto now = drawsOf({{a.get(), 0, 0, 100}, {a.get(), 150, 50}, {a.get(), 12, 10}});
     ChangedArea changed;
     changed.compare(before, now, judge);
     EXPECT_EQ(changed.rects(), std::vector<PixelRect>{around(0, 0, 100)});
