@@ -157,6 +157,7 @@ protected:
         writeImage("a.tga", 24, 18, pattern(1));
         writeImage("b.tga", 16, 30, pattern(2));
         writeSolid("bar.tga", 100, 8, {200, 60, 30, 255});
+        unsetenv("SDL_RENDER_DRIVER"); // the software renderer, which keeps its picture
         app.design = {200, 100};
         start(BackendKind::Headless, GetParam());
         ground = add("ground.tga", {100, 50});
@@ -250,6 +251,7 @@ TEST_F(MediaTest, AScaledWindowDrawnWhereItChangedShowsThePictureOfAWholeFrame) 
     writeImage("a.tga", 24, 18, [](int x, int y) {
         return Color4B{uint8_t(x * 40), 90, uint8_t(y * 60), 255};
     });
+    unsetenv("SDL_RENDER_DRIVER");
     start(BackendKind::Window, {200, 100});
     Backend& b = stage().backend();
     for (const char* file : {"ground.tga", "a.tga"}) {

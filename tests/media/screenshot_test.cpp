@@ -32,6 +32,10 @@ protected:
         else
             unsetenv("SDL_RENDER_DRIVER");
     }
+    void TearDown() override {
+        unsetenv("SDL_RENDER_DRIVER"); // the tests after this one choose their own renderer
+        MediaTest::TearDown();
+    }
     // Frame pixel of a design point (the frame is 200x100, y down).
     Color4B at(float x, float y) { return stage().backend().readPixel(int(x), int(100 - y)); }
 };
