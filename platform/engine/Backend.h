@@ -60,7 +60,6 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     virtual void pollEvents(BackendEvents& sink) = 0;
     virtual Renderer& renderer() = 0;
-    virtual void beginFrame(Color4B clearColor) = 0;
     virtual void present() = 0;
     // True when a presented frame's pixels are still there to draw over in the next frame (a
     // software surface), so that only what changed needs drawing; false when every frame starts

@@ -21,9 +21,7 @@ PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
 }
 
 bool DrawItem::sameDraw(const DrawItem& o) const {
-    if (kind != o.kind || local != o.local) return false;
-    const Affine &m = localToFrame, &n = o.localToFrame;
-    if (m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx || m.ty != n.ty) return false;
+    if (kind != o.kind || local != o.local || localToFrame != o.localToFrame) return false;
     if (kind == Kind::Fill) return fill == o.fill;
     return textureSerial == o.textureSerial && source == o.source && rotated == o.rotated && tint == o.tint &&
            alpha == o.alpha;
@@ -42,15 +40,8 @@ void DrawList::begin(Size frame) {
 }
 
 bool DrawList::place(DrawItem& item, Size local, const Affine& m) const {
-    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({local.width, 0}), m.apply({local.width, local.height}),
-                             m.apply({0, local.height})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& p : corners) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const Rect box = m.applyToRect({0, 0, local.width, local.height});
+    const float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
     if (!(x1 > x0 && y1 > y0)) return false; // degenerate, or not a number
     // A pixel's margin on every side: renderers round edges either way.
     const Size f = frameSize();

@@ -71,7 +71,8 @@ PixelRect FrameStats::panel(Size frame) const {
 void FrameStats::draw(Renderer& renderer, Size frame) const {
     const float unit = unitOf(frame);
     const float lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
-    box(renderer, 0, top - unit, 26 * unit, 3 * lineHeight + 2 * unit, {0, 0, 0, 160});
+    const PixelRect p = panel(frame);
+    box(renderer, float(p.x), float(p.y), float(p.w), float(p.h), {0, 0, 0, 160});
     number(renderer, unsigned(std::lround(fps_)), unit, top, unit, {120, 255, 120, 255});
     number(renderer, calls_, unit, top + lineHeight, unit, {255, 220, 120, 255});
     number(renderer, areaPercent_, unit, top + 2 * lineHeight, unit, {120, 200, 255, 255});

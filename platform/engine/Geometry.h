@@ -73,6 +73,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static constexpr Affine identity() { return {}; }
+    constexpr bool operator==(const Affine&) const = default;
     static constexpr Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static constexpr Affine scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Clockwise rotation in degrees (the engine's convention, with y pointing up).

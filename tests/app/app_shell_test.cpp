@@ -30,6 +30,15 @@ driver::DriverOptions nullBackend(engine::Size frame) {
     return o;
 }
 
+// A 1365 x 768 window on SDL's dummy display.
+driver::DriverOptions dummyWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    driver::DriverOptions o;
+    o.backend = engine::BackendKind::Window;
+    o.frameSize = {1365, 768};
+    return o;
+}
+
 ScreenSflash* runningSplash() {
     engine::Scene* scene = engine::Stage::get().runningScene();
     if (!scene || scene->children().empty()) return nullptr;
@@ -186,12 +195,8 @@ namespace {
 // the layout (the window letterboxes it). SDL's dummy display is 1024 x 768; its windows have no
 // OpenGL, so the window falls back to the software renderer.
 TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     AppShell app;
-    driver::DriverOptions o;
-    o.backend = engine::BackendKind::Window;
-    o.frameSize = {1365, 768};
-    driver::Driver d(app, o);
+    driver::Driver d(app, dummyWindow());
     ASSERT_TRUE(d.started()) << d.stage().error();
     engine::Stage& stage = d.stage();
     const engine::Size display = stage.backend().displaySize();
@@ -211,12 +216,8 @@ TEST(AppShell, FullScreenBeforeTheFirstFrameTakesTheDisplaysBand) {
 }
 
 TEST(AppShell, FullScreenAfterTheFirstFrameKeepsTheLayout) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     AppShell app;
-    driver::DriverOptions o;
-    o.backend = engine::BackendKind::Window;
-    o.frameSize = {1365, 768};
-    driver::Driver d(app, o);
+    driver::Driver d(app, dummyWindow());
     ASSERT_TRUE(d.started()) << d.stage().error();
     d.step(1);
     ScreenSflash* splash = runningSplash();

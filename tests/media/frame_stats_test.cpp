@@ -16,7 +16,7 @@ TEST_F(MediaTest, FrameStatsCountDrawnFramesAndDrawInTheCorner) {
     for (int i = 0; i <= 30; ++i) {
         changed.push_back(stats.step(i * 0.05));
         if (i % 2) continue;
-        b.beginFrame({0, 0, 255, 255});
+        b.renderer().clear({0, 0, 255, 255});
         stats.noteDrawn(7, 256 * 128 * 1.5, b.framePixels());
         stats.draw(b.renderer(), b.framePixels());
         b.present();

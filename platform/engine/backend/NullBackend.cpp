@@ -25,7 +25,6 @@ public:
     void setTitle(const std::string& title) override { options_.title = title; }
     void pollEvents(BackendEvents&) override {}
     Renderer& renderer() override { return renderer_; }
-    void beginFrame(Color4B) override {}
     void present() override {}
     Size framePixels() const override { return options_.frameSize; }
     void toggleFullscreen() override {}

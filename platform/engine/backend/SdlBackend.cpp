@@ -356,8 +356,6 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
     }
 }
 
-void SdlBackend::beginFrame(Color4B c) { drawer_->clear(c); }
-
 void SdlBackend::present() {
     if (kind_ == BackendKind::Window) {
         if (keepFrames_) {

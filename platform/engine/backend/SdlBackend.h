@@ -23,7 +23,6 @@ public:
     void setTitle(const std::string& title) override;
     void pollEvents(BackendEvents& sink) override;
     Renderer& renderer() override { return *drawer_; }
-    void beginFrame(Color4B clearColor) override;
     void present() override;
     bool keepsPicture() const override { return drawer_ && drawer_->software(); }
     Vec2 outputScale() const override;

@@ -102,17 +102,11 @@ void SdlRenderer::countArea(const QuadPlan& plan, const FrameQuad& q) {
         return;
     }
     // Turned or sheared: the parallelogram's own area, or less where the frame or clip cuts its
-    // bounding box.
-    const Vec2 c[4] = {q.topLeft, q.topLeft + q.xEdge, q.topLeft + q.xEdge + q.yEdge, q.topLeft + q.yEdge};
-    float x0 = c[0].x, x1 = x0, y0 = c[0].y, y1 = y0;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    // bounding box (the unit square's under the quad's own mapping).
+    const Affine quad{q.xEdge.x, q.xEdge.y, q.yEdge.x, q.yEdge.y, q.topLeft.x, q.topLeft.y};
+    const Rect box = quad.applyToRect({0, 0, 1, 1});
     const double own = std::fabs(double(q.xEdge.x) * q.yEdge.y - double(q.xEdge.y) * q.yEdge.x);
-    coveredArea_ += std::min(own, overlap(x0, y0, x1, y1));
+    coveredArea_ += std::min(own, overlap(box.minX(), box.minY(), box.maxX(), box.maxY()));
 }
 
 void SdlRenderer::clear(Color4B c) {
