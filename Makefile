@@ -70,10 +70,13 @@ web:
 	  -DCMAKE_BUILD_TYPE=Release -DVORREL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
 	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD)) >/dev/null
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+	/usr/bin/python3 tools/precompress.py $(WEB_BUILD)
 
-# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
+# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium: the game
+# itself (web_test.py), then its records, load and idle costs (records_test.py).
 web-test: web build
 	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
+	/usr/bin/python3 tests/web/records_test.py $(WEB_BUILD)
 
 assets:
 	@scripts/install-deps --assets

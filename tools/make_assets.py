@@ -18,7 +18,7 @@ except ImportError:
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import bmfont, layouts, sounds, tiles, ui  # noqa: E402
+from assetgen import bmfont, fontcut, layouts, sounds, tiles, ui  # noqa: E402
 
 RES = os.path.join(os.path.dirname(HERE), "resources")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -46,11 +46,13 @@ noted as copied. Nothing is downloaded; the only inputs are Debian packages:
   (see licenses/noto-emoji-copyright.txt, copied from the package). We render 38 pictures (two
   of them again in the splash logo and the app icon) with Pillow and scale them down; the rendered pictures are used under Apache-2.0 (the OFL does
   not extend to documents made with the font). Changes: rendered, cropped, scaled.
-- **fonts-dejavu-core** (DejaVu Sans Bold, Bitstream Vera derivative): copied unmodified as
-  Commons/myFontBlack.ttf, and used to render the bitmap fonts and button captions. Licence:
-  Bitstream Vera font licence, with DejaVu changes in the public domain; the notice is in
-  licenses/dejavu-fonts-copyright.txt, copied from the package. The font itself is not
-  modified, so the renaming clause does not apply.
+- **fonts-dejavu-core** (DejaVu Sans Bold, Bitstream Vera derivative): cut to the characters the
+  game draws (printable ASCII, Latin-1, some punctuation, every character of the game's texts)
+  with fontTools as Commons/myFontBlack.ttf, and used whole to render the bitmap fonts and button
+  captions. Licence: Bitstream Vera font licence, with DejaVu changes in the public domain; the
+  notice is in licenses/dejavu-fonts-copyright.txt, copied from the package. As the licence asks
+  of a modified font, the cut one is renamed ("Vorrel Text"); its name holds neither "Bitstream"
+  nor "Vera".
 
 "Ours" below means: made by our generators from nothing but code, licensed with the project: our
 code and these files are under the MIT licence in `LICENSE` at the root of the source tree.
@@ -70,10 +72,7 @@ def main():
     bmfont.build(RES, record)
     ui.build(RES, record, layouts.geometry())
     layouts.build(RES, record)
-    os.makedirs(os.path.join(RES, "Commons"), exist_ok=True)
-    shutil.copyfile(DEJAVU, os.path.join(RES, "Commons", "myFontBlack.ttf"))
-    record("Commons/myFontBlack.ttf", "copied unmodified from fonts-dejavu-core (DejaVuSans-Bold.ttf)",
-           "Bitstream Vera font licence")
+    fontcut.build(RES, record, DEJAVU)
     for rel, src in COPYRIGHTS.items():
         os.makedirs(os.path.dirname(os.path.join(RES, rel)), exist_ok=True)
         shutil.copyfile(src, os.path.join(RES, rel))

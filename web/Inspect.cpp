@@ -8,8 +8,10 @@
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
+#include <engine/Text.h>
 
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -82,6 +84,14 @@ std::string screenState(engine::Stage& stage, MainGameScreen& s) {
         flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
 }
 
+// The words of the notice banner on screen (engine/Notice), as a JSON string; null when none is up.
+std::string noticeText(engine::Stage& stage) {
+    engine::Node* overlay = stage.overlay();
+    auto* label = overlay && overlay->name() == "Notice" ? dynamic_cast<engine::Label*>(overlay->find("Text"))
+                                                         : nullptr;
+    return label ? nlohmann::json(label->string()).dump() : "null";
+}
+
 std::string g_text; // the last answer, valid until the next call
 
 } // namespace
@@ -99,10 +109,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
                                                       toFrame(ad->toWorldSpace({20, 20})).y)
                                      : std::string("null");
     g_text = engine::format("{\"running\":true,\"frame\":[%g,%g],\"frames\":%llu,\"best\":[%d,%d],"
-                            "\"transition\":%s,\"ad\":%s",
+                            "\"transition\":%s,\"ad\":%s,\"notice\":%s,\"still\":%s",
                             frame.width, frame.height, static_cast<unsigned long long>(stage.frameCount()),
                             data->getBestScore(), data->getBestScoreExtend(), flag(stage.inTransition()),
-                            adCorner.c_str());
+                            adCorner.c_str(), noticeText(stage).c_str(), flag(stage.isStill()));
     MainGameScreen* s = MainGameScreen::s_Instance;
     g_text += s && s->isRunning() ? screenState(stage, *s) : std::string(",\"screen\":false");
     g_text += "}";

@@ -23,6 +23,10 @@ EM_JS(void, js_game_ended, (), { window.vorrelPage.gameEnded(); });
 EM_JS(void, js_game_failed, (), { window.vorrelPage.gameFailed(); });
 EM_JS(void, js_analytics, (const char* json), { window.vorrelPage.analyticsEvent(UTF8ToString(json)); });
 EM_JS(void, js_open_link, (const char* url), { window.vorrelPage.openLink(UTF8ToString(url)); });
+EM_JS(void, js_sleeping, (), { window.vorrelPage.sleeps++; });
+EM_JS(void, js_quiet_loop, (int quiet), { window.vorrelPage.quietLoop = !!quiet; });
+EM_JS(void, js_storage_ready, (), { Module.vorrelStorage.gameReady(); });
+EM_JS(void, js_fetch_late, (const char* files), { Module.vorrelLate.fetch(UTF8ToString(files)); });
 EM_JS(char*, js_version_text, (), { return allocateUTF8(String(window.vorrelPage.versionText)); });
 
 std::string taken(char* text) {
@@ -55,6 +59,10 @@ void frameDrawn() { js_frame(); }
 void stepTaken() { js_step(); }
 void gameEnded() { js_game_ended(); }
 void gameFailed() { js_game_failed(); }
+void sleeping() { js_sleeping(); }
+void quietLoop(bool quiet) { js_quiet_loop(quiet ? 1 : 0); }
+void storageReady() { js_storage_ready(); }
+void fetchLateFiles(const std::string& files) { js_fetch_late(files.c_str()); }
 std::unique_ptr<host::PageCalls> makePageCalls() { return std::make_unique<ScriptPageCalls>(); }
 
 } // namespace page

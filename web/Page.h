@@ -26,6 +26,15 @@ void frameDrawn();
 void stepTaken();
 void gameEnded();
 void gameFailed(); // the game could not start; the console has said why
+// The loop waits for input; the page's script wakes it (vorrel_wake).
+void sleeping();
+// The loop runs from a timer, several steps a call (an untouched level), or every animation frame.
+void quietLoop(bool quiet);
+// The game runs: storage trouble met before it is reported now (vorrel_storage_problem).
+void storageReady();
+// Fetches `files` (';'-separated, relative to the resources) into the resources folder; each one
+// is announced through vorrel_late_file_arrived.
+void fetchLateFiles(const std::string& files);
 
 std::unique_ptr<host::PageCalls> makePageCalls();
 

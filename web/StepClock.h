@@ -8,6 +8,12 @@ public:
     // that comes a little early still gets its step, so a 60 Hz display gives one step a frame;
     // a faster one skips frames. A long gap (a hidden tab) is not caught up.
     int stepsDue(double now);
+    // Starts afresh: the next call is one step, as at the first frame (the page woke from sleep,
+    // where nothing was owed).
+    void restart() {
+        last_ = -1;
+        owed_ = 0;
+    }
     double step() const { return step_; }
 
 private:

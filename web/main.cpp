@@ -1,14 +1,17 @@
 // The browser front end: reads the page's options, installs the browser host, starts the stage on
 // the page's canvas and hands each animation frame of the browser to the game's fixed step.
+#include "DataFolder.h"
 #include "Page.h"
 #include "PageQuery.h"
 #include "StepClock.h"
+#include "StorageNotices.h"
 
 #include "AutoPlayer.h"
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
 #include "app/SavingNotices.h"
 #include "services/Native.h"
+#include "services/SoundManager.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
@@ -19,6 +22,8 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,28 @@ constexpr const char* kSettingsFile = "/data/settings.json";
 constexpr double kFastPlaySeconds = 0.012;
 // A display frame that comes late catches up with this many game steps at most (1/7.5 s).
 constexpr int kMostStepsPerFrame = 8;
+// An untouched level whose only change is its clock runs its 1/60 s steps this many at a time,
+// from a timer instead of every animation frame (which alone costs a headless page 3 % of a
+// core). Input brings the animation frames back at once.
+constexpr int kQuietStepsPerCall = 6;
+constexpr double kQuietAfterInputSeconds = 1.0;
+// Files the page fetches after the first frame (web/CMakeLists.txt lists them), relative to the
+// resources, separated by ';'.
+constexpr const char* kLateFiles = VORREL_WEB_LATE_FILES;
+
+std::vector<std::string> lateFiles() {
+    std::vector<std::string> files;
+    std::string all = kLateFiles;
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find(';', start), all.size());
+        if (end > start) files.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return files;
+}
+
+// The name the game looks a file up by: its search paths hold the folders.
+std::string lookupName(const std::string& file) { return file.substr(file.rfind('/') + 1); }
 
 struct WebGame {
     PageOptions options;
@@ -39,6 +66,12 @@ struct WebGame {
     StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
     SavingNotices savingNotices;
+    StorageNotices storageNotices;
+    int stillFrames = 0;     // animation frames in a row after which nothing was due
+    bool quiet = false;      // the loop runs from a timer, several steps a call
+    double lastInput = 0;    // page time of the last input the page woke the loop for
+    bool sleeping = false;   // the loop waits for input (the page wakes it)
+    bool handedOver = false; // another tab plays now: no more frames here
 };
 
 WebGame* g_game = nullptr; // lives until the game ends
@@ -65,7 +98,33 @@ void step(engine::Stage& stage, engine::Stage::Draw draw) {
     if (g_game->firstFrame) {
         g_game->firstFrame = false;
         page::firstFrameDrawn();
+        page::fetchLateFiles(kLateFiles);
     }
+}
+
+// Nothing moves and nothing is due: the loop stops until the page sees input (or a file, a
+// storage report, a resize) and wakes it, so an idle page costs nothing. Two still frames in a
+// row, so that steps which only follow others have caught up.
+void setQuiet(bool quiet) {
+    if (g_game->quiet == quiet) return;
+    g_game->quiet = quiet;
+    page::quietLoop(quiet);
+    if (quiet)
+        emscripten_set_main_loop_timing(
+            EM_TIMING_SETTIMEOUT, static_cast<int>(kQuietStepsPerCall * AppShell::kFrameInterval * 1000));
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void sleepWhenStill(engine::Stage& stage) {
+    const bool calm = !g_game->autoPlayer && !ads::AdsPlugin::get().busy();
+    setQuiet(calm && stage.isQuiet() && page::seconds() - g_game->lastInput > kQuietAfterInputSeconds);
+    const bool still = calm && stage.isStill();
+    g_game->stillFrames = still ? g_game->stillFrames + 1 : 0;
+    if (g_game->stillFrames < 2) return;
+    g_game->sleeping = true;
+    emscripten_pause_main_loop();
+    page::sleeping();
 }
 
 void onAnimationFrame() {
@@ -80,7 +139,75 @@ void onAnimationFrame() {
         for (int n = g_game->clock.stepsDue(now); n > 0 && !stage.endRequested(); --n)
             step(stage, n == 1 ? engine::Stage::Draw::Present : engine::Stage::Draw::Skip);
     }
-    if (stage.endRequested()) finish();
+    if (stage.endRequested()) {
+        finish();
+        return;
+    }
+    sleepWhenStill(stage);
+}
+
+void wake() {
+    if (!g_game || g_game->handedOver) return;
+    g_game->lastInput = page::seconds();
+    setQuiet(false);
+    if (!g_game->sleeping) return;
+    g_game->sleeping = false;
+    g_game->stillFrames = 0;
+    g_game->clock.restart();
+    emscripten_resume_main_loop();
+}
+
+} // namespace
+
+// The page calls these (web/wake.js, web/storage.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vorrel_wake() { wake(); }
+
+// A file fetched after the first frame is in place: the music starts if it should be playing.
+EMSCRIPTEN_KEEPALIVE void vorrel_late_file_arrived(const char* file) {
+    if (!g_game || !engine::Stage::exists()) return;
+    const std::string name = lookupName(file);
+    engine::Stage::get().files().arrived(name);
+    SoundManager* sound = SoundManager::shareInstance();
+    if (sound->getCurrentBackgroundSound() == name && sound->isSoundOn())
+        sound->resumeLastesBackgroundSound();
+    wake();
+}
+
+// The storage's trouble, each kind said once on screen (the console has every occurrence).
+EMSCRIPTEN_KEEPALIVE void vorrel_storage_problem(const char* kind, const char* detail) {
+    if (!g_game || !engine::Stage::exists()) return;
+    g_game->storageNotices.report(storageProblemNamed(kind), detail);
+    wake();
+}
+
+// Another tab takes the game over: no more frames, sound or writes here. The page then stores
+// the data folder a last time and lets the other tab have it.
+EMSCRIPTEN_KEEPALIVE void vorrel_hand_over() {
+    if (!g_game || g_game->handedOver) return;
+    g_game->handedOver = true;
+    emscripten_pause_main_loop();
+    if (engine::Stage::exists()) {
+        engine::Stage::get().audio().pauseMusic();
+        engine::Stage::get().audio().stopAllEffects();
+    }
+}
+
+} // extern "C"
+
+namespace {
+
+// Before the settings are read: a record that is not a file is moved aside, so that a good one
+// can be written in its place. True when something was moved.
+bool setAsideBrokenRecord() {
+    std::string error;
+    const std::string moved = setAsideNonFile(kSettingsFile, damagedStampNow(), error);
+    if (!error.empty()) page::reportError("vorrel: " + error);
+    if (moved.empty()) return false;
+    page::reportError(std::string("vorrel: ") + kSettingsFile + " was not a file; it was moved aside to " +
+                      moved);
+    return true;
 }
 
 } // namespace
@@ -99,7 +226,10 @@ int main() {
     host::AnalyticsSink::get().setPath("");
     host::install(std::make_unique<host::BrowserHost>(Native::AppActivityClassName, page::makePageCalls()));
 
+    const bool recordSetAside = setAsideBrokenRecord();
     engine::StageOptions stageOptions;
+    for (const std::string& file : lateFiles())
+        stageOptions.arrivingLater.push_back(lookupName(file));
     stageOptions.backend.kind = engine::BackendKind::Window;
     stageOptions.backend.frameSize = page::canvasPixels();
     stageOptions.backend.title = AppShell::kWindowTitle;
@@ -153,6 +283,19 @@ int main() {
     if (const std::string& why = stage.settings().notSavingReason(); !why.empty())
         page::reportError("vorrel: scores and settings will not be saved this time: " + why);
     SavingNotices::atStart(stage);
+    if (recordSetAside) {
+        g_game->storageNotices.report(StorageProblem::Broken, "");
+        // A good record takes the broken one's place at once, so the next visit finds a file.
+        if (!stage.settings().has(SoundManager::kSoundKey))
+            stage.settings().setBool(SoundManager::kSoundKey, SoundManager::isSoundOn());
+    }
+    // Damaged copies are kept to the newest few; the store after it drops the others.
+    const std::vector<std::string> pruned = pruneDamagedCopies(kSettingsFile);
+    for (const std::string& name : pruned)
+        engine::log("vorrel: removed the old damaged copy %s", name.c_str());
+    if (recordSetAside || !pruned.empty()) page::syncStorage();
+    // Trouble the storage met before the game ran is said now.
+    page::storageReady();
     stage.setFrameHook([&stage] {
         g_game->savingNotices.afterFrame(stage);
         // The simulated ad network runs on game time, so it stands still in the background.

@@ -192,6 +192,7 @@ public:
     void sounds() {
         engine::SoundProbe probe;
         auto check = [&](const char* file, engine::SoundProbe::Use use) {
+            if (engine::Stage::get().files().arrivesLater(file)) return;
             const auto path = engine::Stage::get().files().resolve(file);
             std::string error;
             if (!path)

@@ -31,6 +31,8 @@ public:
     }
     void onEnter() override {
         engine::FocusFrame::onEnter();
+        // It follows the buttons other steps and input show or hide: a still screen stays still.
+        setStepOnlyFollows(true);
         scheduleUpdate();
     }
 

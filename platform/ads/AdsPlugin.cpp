@@ -1,6 +1,7 @@
 // The simulated ad network and the placeholder's life on screen.
 #include "ads/AdsPlugin.h"
 
+#include <algorithm>
 #include <engine/Log.h>
 #include <engine/Stage.h>
 
@@ -177,6 +178,12 @@ void AdsPlugin::followStageTime() {
     const double dt = now - lastStageTime_;
     lastStageTime_ = now;
     tick(static_cast<float>(dt));
+}
+
+bool AdsPlugin::busy() const {
+    if (placeholder_ || !reports_.empty()) return true;
+    return std::any_of(units_.begin(), units_.end(),
+                       [](const auto& unit) { return unit.second.state == UnitState::Loading; });
 }
 
 void AdsPlugin::reset() {

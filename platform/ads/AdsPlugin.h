@@ -58,6 +58,8 @@ public:
     bool takeKey(engine::KeyCode key, engine::KeyPhase phase);
 
     bool isLoading(const std::string& unit) const;
+    // Something runs on the stage's time: a unit loading, an ad shown, a report not yet made.
+    bool busy() const;
     const AdsConfig& config() const { return config_; }
     // Forgets units, loads, the ad on screen and queued reports (tests).
     void reset();

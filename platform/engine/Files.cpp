@@ -1,6 +1,7 @@
 // Resource lookup through ordered search paths.
 #include "Files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -41,6 +42,12 @@ std::optional<std::string> Files::readText(std::string_view name) const {
     auto p = resolve(name);
     if (!p) return std::nullopt;
     return readFile(*p);
+}
+
+void Files::arrived(const std::string& name) { std::erase(later_, name); }
+
+bool Files::arrivesLater(std::string_view name) const {
+    return std::find(later_.begin(), later_.end(), name) != later_.end();
 }
 
 std::optional<std::string> readFile(const std::string& path) {

@@ -24,9 +24,16 @@ public:
     std::optional<std::string> resolve(std::string_view name) const;
     std::optional<std::string> readText(std::string_view name) const;
 
+    // Names that are fetched after the first frame (the browser's music): until they arrive,
+    // looking for them is expected to fail and is not reported.
+    void setArrivingLater(std::vector<std::string> names) { later_ = std::move(names); }
+    void arrived(const std::string& name);
+    bool arrivesLater(std::string_view name) const;
+
 private:
     std::string root_;
     std::vector<std::string> paths_;
+    std::vector<std::string> later_;
 };
 
 // Reads a whole file; nullopt when it cannot be read.

@@ -115,6 +115,10 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
+    // A step that only follows what other steps, actions and input change (a focus frame that
+    // tracks its buttons) keeps no stage from being still (Stage::isStill).
+    void setStepOnlyFollows(bool on) { stepOnlyFollows_ = on; }
+    bool stepOnlyFollows() const { return stepOnlyFollows_; }
 
     // ---- input
     void setTouchListener(RefPtr<TouchListener> listener);
@@ -185,6 +189,7 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
+    bool stepOnlyFollows_ = false;
     Ticker* ticker_ = nullptr;       // the stage's, while this node is in its tree
     Ticker* registeredIn_ = nullptr; // the ticker that holds this node's entry, if any
     bool keyboardEnabled_ = false;

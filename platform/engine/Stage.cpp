@@ -48,6 +48,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     }
     files_ = Files();
     files_.setRoot(options.resourceRoot);
+    files_.setArrivingLater(options.arrivingLater);
     settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
                                              : std::make_unique<Settings>(options.settingsFile);
     if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
@@ -129,6 +130,12 @@ void Stage::frame(float dt, Draw drawing) {
         if (spent < interval_) backend_->sleep(interval_ - spent);
     }
 }
+
+bool Stage::isStill() const {
+    return started_ && !transition_ && !frameStats_ && !RedrawMark::isRaised() && !ticker_->busy();
+}
+
+bool Stage::isQuiet() const { return started_ && !transition_ && !frameStats_ && !ticker_->animating(); }
 
 void Stage::tick(float dt) {
     gameTime_ += dt;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,8 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
+    // Resource names fetched after the first frame (Files::setArrivingLater).
+    std::vector<std::string> arrivingLater;
     // After every write of the settings file, with its error (empty when stored).
     std::function<void(const std::string& error)> settingsWritten;
     bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
@@ -89,6 +92,15 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Nothing would change at the next frame unless input comes: no per-frame step scheduled, no
+    // action or transition running, nothing waiting to be drawn, no frame statistics shown. Steps
+    // that only follow others (Node::setStepOnlyFollows) need one frame more to catch up: a front
+    // end that has seen two still frames in a row may wait for input (the browser's idle page).
+    bool isStill() const;
+    // Only per-frame steps run (a level's clock): no action, transition or frame statistics. What
+    // they change moves slowly, so a front end may run several steps at a time, fewer times a
+    // second, until input comes (the browser's untouched level).
+    bool isQuiet() const;
     void setFrameStatsShown(bool on);
     bool frameStatsShown() const { return frameStats_; }
     // Frames run (update steps) since start.

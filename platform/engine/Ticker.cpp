@@ -19,6 +19,19 @@ std::vector<Node*> Ticker::scheduledNodes() const {
     return out;
 }
 
+bool Ticker::busy() const {
+    return std::any_of(nodes_.begin(), nodes_.end(), [this](const RefPtr<Node>& n) {
+        return n->registeredIn_ == this && n->running_ && !n->paused_ &&
+               ((n->updateScheduled_ && !n->stepOnlyFollows_) || !n->actions_.empty());
+    });
+}
+
+bool Ticker::animating() const {
+    return std::any_of(nodes_.begin(), nodes_.end(), [this](const RefPtr<Node>& n) {
+        return n->registeredIn_ == this && n->running_ && !n->paused_ && !n->actions_.empty();
+    });
+}
+
 void Ticker::clear() {
     std::vector<RefPtr<Node>> old;
     old.swap(nodes_);

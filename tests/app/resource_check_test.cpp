@@ -69,7 +69,8 @@ Damage removed() {
 }
 
 // Starts the app shell with the check on, over `root`, and returns what the check found.
-ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
+ResourceReport launchOver(const fs::path& root, bool* started = nullptr,
+                          std::vector<std::string> arrivingLater = {}) {
     // Caches are by name: what an earlier copy left must not answer for this one.
     engine::Stage::get().spriteFrames().clear();
     engine::Stage::get().textures().clear();
@@ -77,6 +78,7 @@ ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
     app.setCheckResources(true);
     driver::DriverOptions options;
     options.resourceRoot = root.string();
+    options.arrivingLater = std::move(arrivingLater);
     driver::Driver drive(app, options);
     if (started) *started = drive.started();
     return app.resourceReport();
@@ -176,6 +178,24 @@ TEST(ResourceCheck, ADamagedOrMissingSoundOnlyWarns) {
     const ResourceReport report = launchOver(copy.root);
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(joined(report.warnings), "getpoint.wav: sound not found; the game plays without it\n");
+}
+
+// The browser fetches its music after the first frame: until then it is missing, and says nothing.
+TEST(ResourceCheck, ASoundThatArrivesLaterIsNotMissedUntilItComes) {
+    ResourceCopy copy;
+    removed()(copy, "Sounds/bgmusic.mp3");
+    removed()(copy, "Sounds/getpoint.wav");
+    const ResourceReport report = launchOver(copy.root, nullptr, {"bgmusic.mp3"});
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(joined(report.warnings), "getpoint.wav: sound not found; the game plays without it\n");
+
+    engine::Files files;
+    files.setArrivingLater({"bgmusic.mp3", "late.png"});
+    EXPECT_TRUE(files.arrivesLater("bgmusic.mp3"));
+    EXPECT_FALSE(files.arrivesLater("getpoint.wav"));
+    files.arrived("bgmusic.mp3");
+    EXPECT_FALSE(files.arrivesLater("bgmusic.mp3"));
+    EXPECT_TRUE(files.arrivesLater("late.png"));
 }
 
 // The program as installed: its resources lie next to the binary.

@@ -34,6 +34,7 @@ Driver::Driver(engine::Application& app, DriverOptions options)
     so.backend.kind = options.backend;
     so.backend.frameSize = options.frameSize;
     so.audio = options.audio;
+    so.arrivingLater = options.arrivingLater;
     so.resourceRoot =
         options.resourceRoot.empty() ? std::string(VORREL_TEST_RESOURCES) : options.resourceRoot;
     so.settingsFile = dataDir_.empty() ? std::string() : dataDir_ + "/settings.json";

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace driver {
 
@@ -14,9 +15,10 @@ struct DriverOptions {
     engine::BackendKind backend = engine::BackendKind::Headless;
     engine::Size frameSize{1365, 768};
     engine::AudioKind audio = engine::AudioKind::Recording;
-    std::string resourceRoot; // default: the source tree's resources (VORREL_TEST_RESOURCES)
-    std::string dataDir;      // empty: a fresh temporary folder removed by the driver
-    bool keepDataDir = false; // leave the folder behind (restart tests)
+    std::string resourceRoot;               // default: the source tree's resources (VORREL_TEST_RESOURCES)
+    std::string dataDir;                    // empty: a fresh temporary folder removed by the driver
+    bool keepDataDir = false;               // leave the folder behind (restart tests)
+    std::vector<std::string> arrivingLater; // StageOptions::arrivingLater
 };
 
 class Driver {

@@ -191,3 +191,41 @@ TEST_F(EngineTest, StepsRunOnlyWhileInTheStagesTreeAndTheTickerLetsALeaverGo) {
     n.reset();
     EXPECT_EQ(spin->target(), nullptr) << "the action outlived its node";
 }
+
+// A front end may sleep while the stage is still: only when no step, action, transition or pending
+// draw would change anything at the next frame.
+TEST_F(EngineTest, TheStageIsStillOnlyWhenTheNextFrameWouldChangeNothing) {
+    auto c = Counter::make();
+    scene->addChild(c);
+    frames(1); // the scene's first picture
+    EXPECT_TRUE(stage().isStill());
+
+    c->runAction(delay(0.1f));
+    EXPECT_FALSE(stage().isStill()) << "an action runs";
+    frames(4);
+    EXPECT_FALSE(stage().isStill()) << "the action has two frames to go";
+    frames(3);
+    EXPECT_TRUE(stage().isStill()) << "the action has ended";
+
+    c->scheduleUpdate();
+    EXPECT_FALSE(stage().isStill()) << "a per-frame step is scheduled";
+    c->pause();
+    EXPECT_TRUE(stage().isStill()) << "the node is paused";
+    c->resume();
+    c->unscheduleUpdate();
+    EXPECT_TRUE(stage().isStill());
+
+    c->setPosition({10, 10});
+    EXPECT_FALSE(stage().isStill()) << "a change waits to be drawn";
+    frames(1);
+    EXPECT_TRUE(stage().isStill());
+
+    stage().replaceScene(Scene::create(), 0.2f);
+    EXPECT_FALSE(stage().isStill()) << "a transition runs";
+    frames(13);
+    EXPECT_TRUE(stage().isStill());
+
+    stage().setFrameStatsShown(true);
+    EXPECT_FALSE(stage().isStill()) << "the frame statistics count every frame";
+    stage().setFrameStatsShown(false);
+}

@@ -34,9 +34,13 @@ TEST_F(ScreenTest, FirstScreenOffersOnlyTheModeChoice) {
     drive().stepSeconds(5);
     EXPECT_FALSE(s.isGameOver);
     EXPECT_FALSE(s.losePopup->isVisible());
+    // Nothing moves and nothing is due: the browser's page may sleep until the player acts.
+    EXPECT_TRUE(engine::Stage::get().isStill());
     // Taps on the board area reach no tile and leave no touch log.
     drive().tap({400, 300});
     EXPECT_EQ(drive().log().count("onTouchEnded x: 400.000000, y: 300.000000"), 0u);
+    startPlaying();
+    EXPECT_FALSE(engine::Stage::get().isStill()) << "the level's clock runs";
 }
 
 struct ModeCase {

@@ -62,3 +62,13 @@ TEST(StepClock, APauseIsNotCaughtUpAndTimeNeverRunsBackwards) {
     EXPECT_EQ(clock.stepsDue(31.0 + kStep), 1);
     EXPECT_EQ(clock.stepsDue(30.0), 0);
 }
+
+TEST(StepClock, AfterASleepTheFirstFrameIsOneStep) {
+    StepClock clock(kStep, 8);
+    clock.stepsDue(1.0);
+    clock.stepsDue(1.0 + kStep * 0.9); // a little owed
+    // The page slept 0.2 s with nothing to do: waking does not race through the time it slept.
+    clock.restart();
+    EXPECT_EQ(clock.stepsDue(1.2), 1);
+    EXPECT_EQ(clock.stepsDue(1.2 + kStep), 1);
+}

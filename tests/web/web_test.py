@@ -344,6 +344,8 @@ def checks(run, server, browser):
         page.wait_for("window.vorrelPage && window.vorrelPage.firstFrameMs !== null", 30, "the first frame after reload")
         state = wait_state(page, lambda s: True, 10, "the game screen after reload")
         assert state["best"][0] == best, "best score %s after the reload, %s before" % (state["best"][0], best)
+        # One tab plays at a time: the next check's tab would wait for this one.
+        browser.close_page(page)
 
     def storage_failure_reported():
         page = browser.new_page(1365, 768)

@@ -1,4 +1,7 @@
-"""Sound effects and the music loop, synthesised here (deterministic) and encoded with lame."""
+"""Sound effects and the music loop, synthesised here (deterministic). The effects are stored as
+8-bit mu-law WAV at 22.05 kHz through sox (a quarter of the bytes of 16-bit PCM at 44.1 kHz; SDL
+and SDL_mixer read it as an effect and as music, in the browser too: ADPCM plays only as an
+effect), the music as MP3 through lame."""
 import array
 import math
 import os
@@ -8,6 +11,9 @@ import tempfile
 import wave
 
 RATE = 44100
+EFFECT_RATE = 22050
+# Joint stereo at 80 kbit/s: a synthesised loop keeps its sound, a phone downloads 480 kB.
+MUSIC_KBPS = 80
 TAU = 2 * math.pi
 
 
@@ -242,14 +248,20 @@ def build(res, record):
         "cantmove.wav": (thud, 0.7, "a muted thud for a failed match"),
         "moveto.wav": (swish, 0.5, "a swish for a reshuffle"),
     }
-    for name, (fn, peak, what) in effects.items():
-        write_wav(os.path.join(snd, name), fn(random.Random(name)), peak=peak)
-        record(f"Sounds/{name}", f"synthesised by tools/assetgen/sounds.py: {what}", "ours")
-    left, right = music()
+    os.makedirs(snd, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
+        for name, (fn, peak, what) in effects.items():
+            pcm = os.path.join(tmp, name)
+            write_wav(pcm, fn(random.Random(name)), peak=peak)
+            # -D -R: no dither, and sox's fixed random numbers: the same bytes on every run.
+            subprocess.run(["sox", "-D", "-R", pcm, "-r", str(EFFECT_RATE), "-e", "mu-law",
+                            os.path.join(snd, name)], check=True)
+            record(f"Sounds/{name}", f"synthesised by tools/assetgen/sounds.py: {what}; mu-law "
+                   "through sox", "ours")
+        left, right = music()
         wav = os.path.join(tmp, "bgmusic.wav")
         write_wav(wav, left, right, peak=0.5)
-        subprocess.run(["lame", "--quiet", "--noreplaygain", "-b", "128", "--id3v2-only", wav,
+        subprocess.run(["lame", "--quiet", "--noreplaygain", "-b", str(MUSIC_KBPS), "--id3v2-only", wav,
                         os.path.join(snd, "bgmusic.mp3")], check=True)
     record("Sounds/bgmusic.mp3", "synthesised by tools/assetgen/sounds.py (a 48 s loop at 80 bpm), "
-           "encoded with lame", "ours")
+           f"encoded with lame at {MUSIC_KBPS} kbit/s", "ours")

@@ -12,6 +12,14 @@
 
 namespace engine {
 
+// Samples the mixer makes at a time. In a browser Web Audio asks for them on the page's main
+// thread: half as many calls a second cost an idle page less, and 46 ms still follows a tap.
+#ifdef __EMSCRIPTEN__
+constexpr int kMixChunk = 2048;
+#else
+constexpr int kMixChunk = 1024;
+#endif
+
 namespace {
 
 class MixerAudio : public Audio {
@@ -66,7 +74,7 @@ bool MixerAudio::open() {
     }
     audioStarted_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixChunk) != 0) {
         log("audio: no device: %s", Mix_GetError());
         Mix_Quit();
         return false;
@@ -82,7 +90,7 @@ void MixerAudio::reportOnce(const std::string& file, const std::string& what) {
 
 std::string MixerAudio::resolve(const std::string& file) {
     if (auto path = files_.resolve(file)) return *path;
-    reportOnce(file, "not found");
+    if (!files_.arrivesLater(file)) reportOnce(file, "not found");
     return {};
 }
 
@@ -171,7 +179,7 @@ SoundProbe::SoundProbe() {
     }
     ownsAudio_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixChunk) != 0) {
         unavailable_ = std::string("no mixer to decode with: ") + Mix_GetError();
         return;
     }
