@@ -170,6 +170,8 @@ Stage::DrawTarget Stage::drawTarget() {
             t.size = canvas;
             t.scale = scale;
             t.frameToTarget = Affine::scaling(1 / scale.x, 1 / scale.y);
+        } else {
+            t.scaledWithoutCanvas = true;
         }
     }
     t.root = t.frameToTarget * root;
@@ -191,8 +193,8 @@ bool Stage::draw(bool whole) {
     record(drawing_, target.root, target.frameToTarget);
 
     const double targetArea = std::max(1.0, double(target.size.width) * double(target.size.height));
-    whole =
-        whole || !backend_->keepsPicture() || target.canvas != shownOnCanvas_ || target.size != shownTarget_;
+    whole = whole || !backend_->keepsPicture() || target.scaledWithoutCanvas ||
+            target.canvas != shownOnCanvas_ || target.size != shownTarget_;
     if (!whole) {
         changed_.compare(shown_.items(), drawing_.items(), r);
         // Past most of the frame, one pass over all of it is cheaper than several clipped ones.

@@ -161,6 +161,8 @@ private:
     // What a frame is drawn into: the frame itself, or the backend's canvas (begun here).
     struct DrawTarget {
         bool canvas = false;
+        // Scaled, but no canvas could be made (past the pixel budget): drawn whole every time.
+        bool scaledWithoutCanvas = false;
         Size size;        // its pixels
         Vec2 scale{1, 1}; // frame pixels per pixel of it
         Affine frameToTarget = Affine::identity();

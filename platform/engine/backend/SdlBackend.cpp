@@ -5,6 +5,7 @@
 
 #include "../FrameFit.h"
 #include "../Log.h"
+#include "../PixelBudget.h"
 #include "../Redraw.h"
 
 #include <SDL_image.h>
@@ -73,6 +74,14 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
     options_ = options;
     if (options_.frameSize.width < 1 || options_.frameSize.height < 1) {
         error = "frame size must be at least 1x1";
+        return false;
+    }
+    // A window's frame is drawn letterboxed in whatever window it gets; a headless one is the picture.
+    if (kind_ == BackendKind::Window) {
+        options_.frameSize = fitPixelBudget(options_.frameSize);
+    } else if (!withinPixelBudget(options_.frameSize.width, options_.frameSize.height)) {
+        error = format("a frame of %.0fx%.0f pixels is too large (%s)", double(options_.frameSize.width),
+                       double(options_.frameSize.height), pixelBudgetText().c_str());
         return false;
     }
     const bool ok = kind_ == BackendKind::Window ? openWindow(error) : openHeadless(error);
@@ -196,7 +205,7 @@ bool SdlBackend::openWindow(std::string& error) {
 // when asked, the largest of the wanted shape that fits the display's usable area.
 void SdlBackend::chooseWindowFrame() {
     if (options_.fullscreen) {
-        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
+        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = fitPixelBudget(d);
         return;
     }
     if (!options_.fitToDisplay) return;
@@ -241,10 +250,11 @@ Size SdlBackend::displaySize() const {
 
 void SdlBackend::setFrameSize(Size size) {
     if (size.width < 1 || size.height < 1) return;
-    options_.frameSize = size;
+    // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    options_.frameSize = fitPixelBudget(size);
     if (kind_ == BackendKind::Window && renderer_)
-        SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
-    if (drawer_) drawer_->setFrameSize(size);
+        SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    if (drawer_) drawer_->setFrameSize(options_.frameSize);
     lastFrame_.clear();
     RedrawMark::raiseWhole();
 }
@@ -381,6 +391,8 @@ Vec2 SdlBackend::outputScale() const {
 }
 
 bool SdlBackend::beginCanvas(Size size) {
+    // A thin frame scaled to a tall design would want a canvas of billions of pixels.
+    if (!withinPixelBudget(size.width, size.height)) return false;
     const int w = int(size.width), h = int(size.height);
     if (!canvas_ || canvasW_ != w || canvasH_ != h) {
         if (canvas_) SDL_DestroyTexture(canvas_);
