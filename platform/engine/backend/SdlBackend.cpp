@@ -14,10 +14,14 @@
 #include <emscripten.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace engine {
 
@@ -494,9 +498,48 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    const bool ok = writePng(s, path, error);
     SDL_FreeSurface(s);
+    return ok;
+}
+
+namespace {
+
+// Opened without waiting: a FIFO nobody reads is an error now, not a program that never ends.
+FILE* openForWriting(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": " + (errno == ENXIO ? "a FIFO that nobody is reading" : std::strerror(errno));
+        return nullptr;
+    }
+    // A reader is there: from now on writes wait for it as for any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+// Every write checked to the last: a full disk (or /dev/full) is a failed screenshot, not a silent one.
+bool SdlBackend::writePng(SDL_Surface* s, const std::string& path, std::string& error) {
+    FILE* file = openForWriting(path, error);
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    bool ok = out && IMG_SavePNG_RW(s, out, 0) == 0;
+    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    if (out) SDL_RWclose(out);
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int why = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (ok && (!flushed || !closed)) {
+        error = path + ": cannot write the PNG: " + (why ? std::strerror(why) : std::strerror(errno));
+        ok = false;
+    }
     return ok;
 }
 
