@@ -2,6 +2,7 @@
 #include "StderrLog.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -63,10 +64,13 @@ struct Queue {
 };
 
 // Made on first use and kept for the process: the thread may be inside a write at exit.
+std::atomic<Queue*> g_queue{nullptr};
+
 Queue& queue() {
     static Queue* const q = [] {
         auto* made = new Queue();
         std::thread([made] { made->run(); }).detach();
+        g_queue = made;
         return made;
     }();
     return *q;
@@ -96,13 +100,15 @@ void queueStderrLine(std::string_view line) {
 }
 
 void drainStderrLines(double seconds) {
-    Queue& q = queue();
+    if (!g_queue) return; // nothing was ever queued
+    Queue& q = *g_queue;
     std::unique_lock<std::mutex> lock(q.mutex);
     q.written.wait_for(lock, std::chrono::duration<double>(seconds), [&q] { return q.count == 0; });
 }
 
 uint64_t droppedStderrLines() {
-    Queue& q = queue();
+    if (!g_queue) return 0;
+    Queue& q = *g_queue;
     std::lock_guard<std::mutex> lock(q.mutex);
     return q.dropped;
 }
