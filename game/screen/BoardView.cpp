@@ -58,6 +58,7 @@ BoardView::Step BoardView::boardStep(Step screen) const {
 }
 
 BoardView::Step BoardView::screenStep(Step board) const {
-    const engine::Vec2 s = unitAlong() * static_cast<float>(board.dx) + unitAcross() * static_cast<float>(board.dy);
+    const engine::Vec2 s =
+        unitAlong() * static_cast<float>(board.dx) + unitAcross() * static_cast<float>(board.dy);
     return {nearest(s.x), nearest(s.y)};
 }

@@ -190,7 +190,8 @@ void KeyboardFocus::placeFrame() {
         shape = engine::FocusFrame::Shape::Ring;
     } else {
         const engine::Vec2 c = cellCentre(cursor_);
-        const float pitch = cellCentre(cellAt(kFirstCol + 1, kFirstRow)).distance(cellCentre(cellAt(kFirstCol, kFirstRow)));
+        const float pitch =
+            cellCentre(cellAt(kFirstCol + 1, kFirstRow)).distance(cellCentre(cellAt(kFirstCol, kFirstRow)));
         area = {c.x - pitch / 2, c.y - pitch / 2, pitch, pitch};
         shape = engine::FocusFrame::Shape::Corners;
     }
