@@ -71,6 +71,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     started_ = true;
     endRequested_ = false;
     pointerInUse_ = false;
+    pointerRest_.forgetPosition();
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
@@ -464,6 +465,12 @@ void Stage::onKeyReleased(KeyCode key) {
     if (keyHook_ && keyHook_(key, KeyPhase::Released)) return;
     dispatchKeyReleased(key);
 }
+void Stage::onPointerMotion(Vec2 framePixel) {
+    if (pointerRest_.moved(framePixel)) pointerInUse_ = true;
+}
+
+void Stage::onPointerUsed() { pointerInUse_ = true; }
+
 void Stage::onQuitRequested() { end(); }
 void Stage::onBackground() {
     if (app_) app_->enterBackground();

@@ -10,6 +10,7 @@
 #include "FrameStats.h"
 #include "Input.h"
 #include "Node.h"
+#include "PointerUse.h"
 #include "Settings.h"
 #include "View.h"
 
@@ -142,7 +143,8 @@ public:
     bool dispatchKeyPressed(KeyCode key, KeyRepeat repeat);
     void dispatchKeyReleased(KeyCode key);
     bool touchActive() const { return !claimed_.empty(); }
-    // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
+    // True from the last touch, mouse button, wheel or mouse move of a few pixels to the next key:
+    // the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
@@ -151,7 +153,9 @@ public:
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
     void onKeyPressed(KeyCode key, KeyRepeat repeat) override;
     void onKeyReleased(KeyCode key) override;
-    void onPointerMoved() override { pointerInUse_ = true; }
+    void onPointerMotion(Vec2 framePixel) override;
+    void onPointerUsed() override;
+    void onWindowChanged() override { pointerRest_.forgetPosition(); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -219,6 +223,7 @@ private:
     std::function<void()> frameHook_;
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
+    PointerUse pointerRest_;
     uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;

@@ -307,6 +307,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 if (background_) {
                     background_ = false;
@@ -319,7 +320,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // The window's picture was lost or rescaled: draw all of it again.
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_ENTER:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                sink.onWindowChanged();
                 break;
             default:
                 break;
@@ -329,13 +336,18 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
                 sink.onTouch(TouchPhase::Began, {float(e.button.x), float(e.button.y)});
+            } else {
+                sink.onPointerUsed();
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            sink.onPointerUsed();
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_)
                 sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
             else
-                sink.onPointerMoved();
+                sink.onPointerMotion({float(e.motion.x), float(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
