@@ -111,6 +111,8 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock
     virtual void sleep(double seconds) = 0;
+    // Sleeps until the platform has an event for pollEvents, or `seconds` have passed.
+    virtual void waitForEvent(double seconds) { sleep(seconds); }
     // What is drawing, for logs: "headless (opengl)", "window (software)", "null".
     virtual std::string describe() const { return {}; }
 };
