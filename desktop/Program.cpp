@@ -180,6 +180,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
+        if (!autoPlayer->inputError().empty()) {
+            stage.shutdown();
+            return fail("the built-in player cannot play: " + autoPlayer->inputError());
+        }
     }
 
     SavingNotices savingNotices;
@@ -194,9 +198,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     });
 
     stage.runLoop();
-    engine::log("input: %llu touches from the pointer, %llu from keys",
+    engine::log("input: %llu touches from the pointer, %llu from keys (%llu from a controller's buttons)",
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
-                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)),
+                static_cast<unsigned long long>(stage.padKeysPressed()));
 
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -2,6 +2,7 @@
 // Only backend/ includes SDL.
 #pragma once
 
+#include "GamePad.h"
 #include "Geometry.h"
 #include "Input.h"
 #include "Ref.h"
@@ -44,9 +45,25 @@ public:
     virtual void onPointerUsed() = 0;
     // The window appeared, moved or changed size: the pointer's place in it changed on its own.
     virtual void onWindowChanged() = 0;
+    // A game controller's button, its left stick (each axis -1 to 1, y up), and its going away.
+    // `pad` tells the controllers apart.
+    virtual void onPadButton(PadButton button, bool down) = 0;
+    virtual void onPadStick(int pad, Vec2 position) = 0;
+    virtual void onPadUnplugged(int pad) = 0;
     virtual void onQuitRequested() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
+};
+
+// A controller that exists only in software, plugged in for as long as this object lives: its
+// buttons and stick come back from the platform's event queue as a real controller's do (the
+// built-in player, tests).
+class VirtualPad {
+public:
+    virtual ~VirtualPad() = default;
+    // Seen by the next pollEvents; a press and a release of one button need one poll each.
+    virtual void setButton(PadButton button, bool down) = 0;
+    virtual void setStick(Vec2 position) = 0; // each axis -1 to 1, y up
 };
 
 struct TextStyle {
@@ -111,6 +128,11 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock
     virtual void sleep(double seconds) = 0;
+    // Plugs in a virtual controller; null with `error` set where there are no controllers.
+    virtual std::unique_ptr<VirtualPad> plugVirtualPad(std::string& error) {
+        error = "this backend has no game controllers";
+        return nullptr;
+    }
     // What is drawing, for logs: "headless (opengl)", "window (software)", "null".
     virtual std::string describe() const { return {}; }
 };

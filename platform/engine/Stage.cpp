@@ -33,7 +33,13 @@ bool Stage::exists() { return get().started_; }
 Stage::Stage()
     : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()),
       textures_(std::make_unique<TextureCache>()), spriteFrames_(std::make_unique<SpriteFrameCache>()),
-      bitmapFonts_(std::make_unique<BitmapFontCache>()) {}
+      bitmapFonts_(std::make_unique<BitmapFontCache>()), padKeys_([this](KeyCode key, KeyPhase phase) {
+          if (phase == KeyPhase::Pressed) ++padKeysPressed_;
+          if (phase == KeyPhase::Released)
+              onKeyReleased(key);
+          else
+              onKeyPressed(key, phase == KeyPhase::Pressed ? KeyRepeat::First : KeyRepeat::Repeat);
+      }) {}
 Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
@@ -68,6 +74,8 @@ bool Stage::start(Application& app, const StageOptions& options) {
     endRequested_ = false;
     pointerInUse_ = false;
     pointerRest_.forgetPosition();
+    padKeys_.reset();
+    padKeysPressed_ = 0;
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
@@ -112,6 +120,7 @@ void Stage::frame(float dt, Draw drawing) {
             dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
     }
     lastWall_ = now;
+    padKeys_.advance(dt); // a held direction's repeats, on game time as everything else
     tick(dt);
     const bool statsChanged = frameStats_ && stats_.step(now);
     // Skipped, the dirty mark stays up for the step that draws.

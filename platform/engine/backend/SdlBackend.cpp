@@ -60,6 +60,9 @@ SdlBackend::~SdlBackend() {
     keepGlDriverForLeakCheck();
     drawer_.reset();
     fonts_.reset();
+    *alive_ = false;
+    for (const auto& c : controllers_)
+        SDL_GameControllerClose(c.second);
     // Destroying the renderer frees its textures; cached ones must not free them again.
     life_->renderer = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -189,6 +192,9 @@ bool SdlBackend::openWindow(std::string& error) {
     setIcon();
     SDL_ShowWindow(window_);
     if (options_.fitToDisplay && !options_.fullscreen) shrinkIntoUsableArea();
+    // Controllers plugged in now or later; the game plays on without them when SDL has none.
+    std::string padError;
+    if (!startControllers(padError)) log("%s", padError.c_str());
     return true;
 }
 
@@ -361,6 +367,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             break;
         case SDL_KEYUP:
             sink.onKeyReleased(keyFrom(e.key.keysym.sym, e.key.keysym.mod));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            handleControllerEvent(e, sink);
             break;
         default:
             break;

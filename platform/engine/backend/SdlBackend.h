@@ -45,6 +45,7 @@ public:
     bool openUrl(const std::string& url) override;
     double seconds() const override;
     void sleep(double seconds) override;
+    std::unique_ptr<VirtualPad> plugVirtualPad(std::string& error) override;
     std::string describe() const override;
 
 private:
@@ -59,6 +60,12 @@ private:
     void cancelTouch(BackendEvents& sink);
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
+    // Game controllers: the subsystem (a window starts it, for controllers plugged in at any time;
+    // headless only for a virtual one), and the ones open.
+    bool startControllers(std::string& error);
+    void openController(int deviceIndex);
+    void closeController(SDL_JoystickID id);
+    void handleControllerEvent(const SDL_Event& e, BackendEvents& sink);
 
     BackendKind kind_;
     BackendOptions options_;
@@ -79,6 +86,9 @@ private:
     // Window frames are read back before they are presented (the back buffer is gone after).
     bool keepFrames_ = false;
     std::vector<uint8_t> lastFrame_;
+    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers_;
+    // Shared with the virtual controllers, which must not touch SDL once this backend is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int lastFrameW_ = 0, lastFrameH_ = 0;
 };
 
