@@ -32,7 +32,7 @@ public:
     }
     void onEnter() override {
         engine::FocusFrame::onEnter();
-        scheduleUpdate();
+        scheduleUpdate(StepPace::WithOthers); // it follows the screen; alone it changes nothing
     }
 
 private:

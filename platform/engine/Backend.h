@@ -133,6 +133,8 @@ public:
         error = "this backend has no game controllers";
         return nullptr;
     }
+    // Sleeps until the platform has an event for pollEvents, or `seconds` have passed.
+    virtual void waitForEvent(double seconds) { sleep(seconds); }
     // What is drawing, for logs: "headless (opengl)", "window (software)", "null".
     virtual std::string describe() const { return {}; }
 };

@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// The longest a still or hidden screen sleeps between checks of the frame hook (signals, notices).
+constexpr double kLongestSleep = 0.25;
+} // namespace
+
 // Fades the outgoing scene to black over the first half, the incoming one from black over the second.
 class TransitionFade : public RefCounted {
 public:
@@ -110,7 +115,7 @@ void Stage::frame(float dt, Draw drawing) {
     if (!animating_) {
         // In the background: no frames and no game time.
         lastWall_ = now;
-        backend_->sleep(interval_);
+        backend_->waitForEvent(kLongestSleep);
         return;
     }
     if (dt < 0) {
@@ -135,9 +140,21 @@ void Stage::frame(float dt, Draw drawing) {
     ++frames_;
     lastFrameSeconds_ = backend_->seconds() - began;
     if (options_.paceFrames) {
-        const double spent = backend_->seconds() - now;
-        if (spent < interval_) backend_->sleep(interval_ - spent);
+        if (isStill()) {
+            // Nothing would change before the next event: sleep until it comes. The sleep is no
+            // game time (nothing runs on it), so the frame after it steps by one interval.
+            backend_->waitForEvent(kLongestSleep);
+            lastWall_ = backend_->seconds() - interval_;
+        } else {
+            const double spent = backend_->seconds() - now;
+            if (spent < interval_) backend_->sleep(interval_ - spent);
+        }
     }
+}
+
+bool Stage::isStill() const {
+    return !transition_ && !RedrawMark::isRaised() && !frameStats_ && !ticker_->wantsEveryFrame() &&
+           !(awakeHook_ && awakeHook_());
 }
 
 void Stage::tick(float dt) {
@@ -287,6 +304,7 @@ void Stage::shutdown() {
     app_ = nullptr;
     started_ = false;
     frameHook_ = nullptr;
+    awakeHook_ = nullptr;
     keyHook_ = nullptr;
 }
 

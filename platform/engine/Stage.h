@@ -107,6 +107,12 @@ public:
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    // True while something outside the scene needs a step every frame (the built-in player, an ad
+    // network running on game time): a paced loop then does not sleep on a still screen.
+    void setAwakeHook(std::function<bool()> hook) { awakeHook_ = std::move(hook); }
+    // True when nothing is scheduled to change the screen: no transition, no drawing owed, no
+    // action or every-frame step running, no frame statistics, nothing the awake hook reports.
+    bool isStill() const;
     // Sees each key the backend reports before the scene does; returning true keeps it from the scene
     // (full screen, an ad that covers the game).
     void setKeyHook(std::function<bool(KeyCode, KeyPhase)> hook) { keyHook_ = std::move(hook); }
@@ -222,6 +228,7 @@ private:
     Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;
     std::function<void()> frameHook_;
+    std::function<bool()> awakeHook_;
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
     PointerUse pointerRest_;

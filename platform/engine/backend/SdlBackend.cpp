@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -618,6 +619,20 @@ void SdlBackend::sleep(double s) {
     (void)s; // the browser paces frames; sleeping would only block its one thread
 #else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
+}
+
+void SdlBackend::waitForEvent(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s;
+#else
+    if (s <= 0) return;
+    // Without an event queue there is nothing to wait for but the time.
+    if (!(subsystems_ & (SDL_INIT_EVENTS | SDL_INIT_VIDEO))) {
+        sleep(s);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(s * 1000 + 0.5))); // the event stays queued
 #endif
 }
 

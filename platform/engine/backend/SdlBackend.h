@@ -46,6 +46,7 @@ public:
     double seconds() const override;
     void sleep(double seconds) override;
     std::unique_ptr<VirtualPad> plugVirtualPad(std::string& error) override;
+    void waitForEvent(double seconds) override;
     std::string describe() const override;
 
 private:
