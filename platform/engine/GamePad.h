@@ -56,6 +56,8 @@ public:
     void advance(double seconds);
     // A controller went away: its stick's arrow and a repeating arrow are released.
     void unplugged(int pad);
+    // A direction is held, so repeats are due as time passes.
+    bool repeating() const { return repeating_ != KeyCode::Unknown; }
     // Everything let go without a word (a new run).
     void reset();
 

@@ -154,6 +154,7 @@ void Stage::frame(float dt, Draw drawing) {
 
 bool Stage::isStill() const {
     return !transition_ && !RedrawMark::isRaised() && !frameStats_ && !ticker_->wantsEveryFrame() &&
+           !padKeys_.repeating() && // a held arrow repeats on the frames' time
            !(awakeHook_ && awakeHook_());
 }
 
