@@ -4,6 +4,7 @@
 #include "AutoPlayer.h"
 #include "DataFolder.h"
 #include "Resources.h"
+#include "WindowMemory.h"
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -134,6 +136,12 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
     stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    std::optional<WindowMemory> windowMemory;
+    if (!options.headless) {
+        windowMemory.emplace(windowFileIn(dataDir));
+        applyRememberedWindow(stageOptions.backend, windowMemory->recalled(), options.sizeGiven,
+                              options.fullscreen);
+    }
     stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
@@ -204,6 +212,11 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)),
                 static_cast<unsigned long long>(stage.padKeysPressed()));
+
+    if (windowMemory) {
+        if (const std::optional<engine::WindowPlace> place = stage.backend().windowPlace())
+            windowMemory->remember(*place);
+    }
 
     int status = 0;
     if (!options.screenshot.empty()) {

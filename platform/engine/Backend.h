@@ -9,6 +9,7 @@
 #include "Renderer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,14 @@ enum class BackendKind {
 
 struct BackendOptions {
     BackendKind kind = BackendKind::Headless;
+    // The frame, and a window's size when not full screen (in full screen the frame is the display's).
     Size frameSize{1365, 768};
     bool fullscreen = false;
     // A window only: shrink the frame, keeping its shape, to fit the display's usable area.
     bool fitToDisplay = false;
+    // A window only: its top-left on the desktop, used when the window lies on a display there
+    // (else it is centred).
+    std::optional<Vec2> windowPosition;
     std::string title = "Vorrel";
     std::string iconFile; // a window only: the picture the desktop shows for it (PNG path)
 };
@@ -64,6 +69,14 @@ public:
     // Seen by the next pollEvents; a press and a release of one button need one poll each.
     virtual void setButton(PadButton button, bool down) = 0;
     virtual void setStick(Vec2 position) = 0; // each axis -1 to 1, y up
+};
+
+// Where a window is, to open it there again: its size and place when not full screen, and whether
+// it is full screen.
+struct WindowPlace {
+    Size size;
+    std::optional<Vec2> position;
+    bool fullscreen = false;
 };
 
 struct TextStyle {
@@ -119,6 +132,8 @@ public:
     }
     // The window's size in screen units (the frame keeps its own size, letterboxed inside).
     virtual void setWindowSize(Size size) { (void)size; }
+    // Where the window is now; none without a window.
+    virtual std::optional<WindowPlace> windowPlace() const { return std::nullopt; }
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;

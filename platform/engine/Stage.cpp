@@ -228,7 +228,8 @@ bool Stage::draw(bool whole) {
     }
     // The statistics display's figures change with every frame drawn (on a canvas, the frame is
     // new every time anyway).
-    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame) : PixelRect{};
+    const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
+    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
     if (!whole && changed_.rects().empty() && !frameStats_) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
@@ -256,7 +257,7 @@ bool Stage::draw(bool whole) {
     shownTarget_ = target.size;
     if (frameStats_) {
         stats_.noteDrawn(r.drawCalls() - callsBefore, drawn * frameArea, frame);
-        stats_.draw(r, frame);
+        stats_.draw(r, frame, statsScale);
     }
     backend_->present();
     shown_.swap(drawing_);

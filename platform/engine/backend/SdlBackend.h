@@ -38,6 +38,7 @@ public:
     // Read from the renderer: a window's output pixels, or the headless frame.
     bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) override;
     void setWindowSize(Size size) override;
+    std::optional<WindowPlace> windowPlace() const override;
     Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
@@ -56,6 +57,11 @@ private:
     void chooseWindowFrame();
     void setIcon();
     void shrinkIntoUsableArea();
+    // The window's place on the desktop: the position asked for when the window lies on a display
+    // there, else centred.
+    SDL_Point openingPosition(int w, int h) const;
+    // What the window is when not full screen, kept up to date from its events.
+    void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     void cancelTouch(BackendEvents& sink);
@@ -83,6 +89,9 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
     bool mouseDown_ = false;
+    Size windowed_;          // the window's size when not full screen
+    SDL_Point windowedAt_{}; // and its place
+    bool windowedKnown_ = false;
     bool background_ = false;
     // Window frames are read back before they are presented (the back buffer is gone after).
     bool keepFrames_ = false;
