@@ -40,8 +40,8 @@ TEST_F(MediaTest, NoCanvasOrFrameIsMadePastTheBudget) {
     EXPECT_NEAR(frame.width / frame.height, 2.0, 0.01);
 }
 
-// A frame one pixel high, its design 768 high: at the design's scale its canvas would be
-// 49152 x 768 pixels, so the frame is drawn into directly, whole, and still shows the scene.
+// A frame one pixel high, its design 768 high: at the design's scale a picture of it would be
+// 49152 x 768 pixels; the frame is drawn into at its own pixels, and still shows the scene.
 TEST_F(MediaTest, AThinFrameOfATallDesignIsDrawnStraightIntoTheFrame) {
     writeSolid("red.tga", 1365, 768, {220, 30, 40, 255});
     app.design = {1365, 768};

@@ -59,6 +59,10 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
+// room for a change of scene; bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+
 } // namespace
 
 SdlBackend::~SdlBackend() {
@@ -303,7 +307,10 @@ void SdlBackend::setFrameSize(Size size) {
     options_.frameSize = fitPixelBudget(size);
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
-    if (drawer_) drawer_->setFrameSize(options_.frameSize);
+    if (drawer_) {
+        drawer_->setFrameSize(options_.frameSize);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
+    }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
 }
@@ -312,6 +319,7 @@ void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->setFrameSize(options_.frameSize);
+    drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
