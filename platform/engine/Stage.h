@@ -8,6 +8,7 @@
 #include "ChangedArea.h"
 #include "Files.h"
 #include "FrameStats.h"
+#include "GamePad.h"
 #include "Input.h"
 #include "Node.h"
 #include "PointerUse.h"
@@ -154,6 +155,8 @@ public:
     bool pointerInUse() const { return pointerInUse_; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
+    // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
+    uint64_t padKeysPressed() const { return padKeysPressed_; }
 
     // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
@@ -162,6 +165,9 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
+    void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
+    void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -231,6 +237,8 @@ private:
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
     PointerUse pointerRest_;
+    PadKeys padKeys_; // a controller's buttons and stick, as keys
+    uint64_t padKeysPressed_ = 0;
     uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;
