@@ -18,7 +18,7 @@ except ImportError:
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import bmfont, fontcut, layouts, sounds, tiles, ui  # noqa: E402
+from assetgen import bmfont, fontcut, layouts, picture_sizes, sounds, tiles, ui, upright  # noqa: E402
 
 RES = os.path.join(os.path.dirname(HERE), "resources")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -70,8 +70,9 @@ def main():
 
     tiles.build(RES, record)
     bmfont.build(RES, record)
-    ui.build(RES, record, layouts.geometry())
+    ui.build(RES, record, {**layouts.geometry(), "upright": upright.geometry()})
     layouts.build(RES, record)
+    upright.build(RES, record)
     fontcut.build(RES, record, DEJAVU)
     for rel, src in COPYRIGHTS.items():
         os.makedirs(os.path.dirname(os.path.join(RES, rel)), exist_ok=True)
@@ -84,6 +85,7 @@ def main():
         f.write(DESKTOP)
     record("vorrel.desktop", "desktop entry for installing the game", "ours")
     sounds.build(RES, record)
+    picture_sizes.build(RES, record)
     record("LICENSES.md", "this list, written by tools/make_assets.py", "ours")
     with open(os.path.join(RES, "LICENSES.md"), "w", encoding="utf-8") as f:
         f.write(LICENCE_NOTES)

@@ -117,7 +117,7 @@ void setQuiet(bool quiet) {
 }
 
 void sleepWhenStill(engine::Stage& stage) {
-    const bool calm = !g_game->autoPlayer && !ads::AdsPlugin::get().busy();
+    const bool calm = !g_game->autoPlayer && !ads::AdsPlugin::get().runsOnTime();
     setQuiet(calm && stage.isQuiet() && page::seconds() - g_game->lastInput > kQuietAfterInputSeconds);
     const bool still = calm && stage.isStill();
     g_game->stillFrames = still ? g_game->stillFrames + 1 : 0;

@@ -5,11 +5,13 @@
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
+#include "data/GameRandom.h"
 #include "services/AdsDelegate.h"
 
 #include <ads/AdsPlugin.h>
 
 #include <engine/Log.h>
+#include <engine/PixelBudget.h>
 #include <engine/Stage.h>
 
 #include <cstdlib>
@@ -50,9 +52,11 @@ void chooseLayoutForFrame(engine::Stage& stage) {
 
 void AppShell::adoptDisplayFrame() {
     engine::Stage& stage = engine::Stage::get();
-    const engine::Size display = stage.backend().displaySize();
-    if (!stage.view() || display.width <= 0 || display.height <= 0 || display == stage.view()->frameSize())
-        return;
+    const engine::Size shown = stage.backend().displaySize();
+    if (!stage.view() || shown.width <= 0 || shown.height <= 0) return;
+    // A display of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    const engine::Size display = engine::fitPixelBudget(shown);
+    if (display == stage.view()->frameSize()) return;
     stage.backend().setFrameSize(display);
     stage.view()->setFrameSize(display);
     chooseLayoutForFrame(stage);
@@ -68,7 +72,7 @@ bool AppShell::launch() {
         if (!resourceReport_.ok()) return false;
     }
 
-    srand48(launchRandomSeed());
+    gameRandom().reseed(launchRandomSeed());
 
     ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
     adsPlugin.init();

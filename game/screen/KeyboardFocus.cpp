@@ -1,8 +1,10 @@
 // The focus rules of keyboard play: groups, reading order, the focus stack and key presses.
 #include "screen/KeyboardFocus.h"
 
+#include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 
+#include <engine/Log.h>
 #include <engine/Stage.h>
 
 #include <algorithm>
@@ -31,9 +33,7 @@ public:
     }
     void onEnter() override {
         engine::FocusFrame::onEnter();
-        // It follows the buttons other steps and input show or hide: a still screen stays still.
-        setStepOnlyFollows(true);
-        scheduleUpdate();
+        scheduleUpdate(StepPace::WithOthers); // it follows the screen; alone it changes nothing
     }
 
 private:
@@ -71,6 +71,7 @@ KeyboardFocus::KeyboardFocus(MainGameScreen& screen) : screen_(screen) {
     stack_.reserve(kMaxGroups);
     engine::RefPtr<ScreenFocusFrame> frame = ScreenFocusFrame::create(*this);
     frame->setName("KeyboardFocus");
+    frame->setVisible(false); // until placed
     frame_ = frame.get();
     screen_.addChild(frame, kFrameZ);
 }
@@ -169,10 +170,21 @@ void KeyboardFocus::enter(engine::Node* group) {
 
 void KeyboardFocus::refresh() {
     engine::Node* top = topmostGroup();
-    if (!entered_ || top != group_) enter(top);
+    const bool sameGroup = entered_ && top == group_;
+    if (!sameGroup) enter(top);
     collectButtons();
-    if (focusedIndex() < 0) focused_ = group_ && !buttons_.empty() ? buttons_.front() : nullptr;
+    if (focusedIndex() < 0) {
+        // A button that gave way to another in its place (sound on and off) hands the focus on.
+        engine::Button* inItsPlace = sameGroup && focused_ ? buttonAt(focusedAt_) : nullptr;
+        focused_ = inItsPlace ? inItsPlace : group_ && !buttons_.empty() ? buttons_.front() : nullptr;
+    }
     placeFrame();
+}
+
+engine::Button* KeyboardFocus::buttonAt(engine::Vec2 point) const {
+    for (engine::Button* b : buttons_)
+        if (worldBox(*b).contains(point)) return b;
+    return nullptr;
 }
 
 engine::Vec2 KeyboardFocus::cellCentre(BoardPos cell) const {
@@ -182,7 +194,11 @@ engine::Vec2 KeyboardFocus::cellCentre(BoardPos cell) const {
 void KeyboardFocus::placeFrame() {
     const bool onBoard = !group_ && !focused_ && screen_.rootNode;
     const bool shown = !engine::Stage::get().pointerInUse() && (focused_ || onBoard);
-    if (frame_->isVisible() != shown) frame_->setVisible(shown);
+    if (focused_) focusedAt_ = centreOf(*focused_);
+    if (frame_->isVisible() != shown) {
+        frame_->setVisible(shown);
+        engine::log("focus: frame %s", shown ? "shown" : "hidden");
+    }
     if (!shown) return;
     engine::Rect area;
     engine::FocusFrame::Shape shape;
@@ -191,8 +207,8 @@ void KeyboardFocus::placeFrame() {
         shape = engine::FocusFrame::Shape::Ring;
     } else {
         const engine::Vec2 c = cellCentre(cursor_);
-        const float pitch = std::fabs(cellCentre(cellAt(kFirstCol + 1, kFirstRow)).x -
-                                      cellCentre(cellAt(kFirstCol, kFirstRow)).x);
+        const float pitch =
+            cellCentre(cellAt(kFirstCol + 1, kFirstRow)).distance(cellCentre(cellAt(kFirstCol, kFirstRow)));
         area = {c.x - pitch / 2, c.y - pitch / 2, pitch, pitch};
         shape = engine::FocusFrame::Shape::Corners;
     }
@@ -202,9 +218,11 @@ void KeyboardFocus::placeFrame() {
     frame_->surround(area, shape, ring ? kRingColor : kCursorColor, ring ? kRingThickness : kCursorThickness);
 }
 
+// Arrows move in screen directions, whichever way the board is turned.
 void KeyboardFocus::moveCursor(int dx, int dy) {
-    cursor_ = cellAt(std::clamp(cursor_.col() + dx, kFirstCol, kLastCol),
-                     std::clamp(cursor_.row() + dy, kFirstRow, kLastRow));
+    const BoardView::Step step = BoardView::of(screen_.rootNode).boardStep({dx, dy});
+    cursor_ = cellAt(std::clamp(cursor_.col() + step.dx, kFirstCol, kLastCol),
+                     std::clamp(cursor_.row() + step.dy, kFirstRow, kLastRow));
 }
 
 // Along the buttons in reading order; `wrap` goes round at the ends instead of stopping.

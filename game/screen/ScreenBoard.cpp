@@ -1,5 +1,7 @@
 // The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
 #include "board/Dealing.h"
+#include "data/GameRandom.h"
+#include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
 
@@ -8,7 +10,7 @@
 #include <utility>
 
 void MainGameScreen::creatBoardTuvo(int kindCount) {
-    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount);
+    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount, gameRandom());
     logic::fillBoard(boardMatrix, deal);
 
     engine::Node* layer = rootNode ? rootNode->child("TuvosLayer") : nullptr;
@@ -32,13 +34,7 @@ void MainGameScreen::creatBoardTuvo(int kindCount) {
 }
 
 engine::Vec2 MainGameScreen::convertPosInBoardToWord(BoardPos p) {
-    // Looked up every time, so the layout alone decides where the board lies.
-    const engine::Node* first = rootNode ? rootNode->child("Pos1") : nullptr;
-    const engine::Node* second = rootNode ? rootNode->child("Pos2") : nullptr;
-    if (!first || !second) return {p.x, p.y};
-    const engine::Vec2 origin = first->position();
-    const float pitch = origin.distance(second->position());
-    return {origin.x + p.x * pitch, origin.y + p.y * pitch};
+    return BoardView::of(rootNode).cellPoint(p);
 }
 
 void MainGameScreen::swapTypeTuvoInList(BoardPos a, BoardPos b) { std::swap(boardMatrix[a], boardMatrix[b]); }

@@ -167,6 +167,13 @@ void AdsPlugin::tick(float dt) {
     }
 }
 
+bool AdsPlugin::runsOnTime() const {
+    if (placeholder_) return true;
+    for (const auto& entry : units_)
+        if (entry.second.state == UnitState::Loading) return true;
+    return false;
+}
+
 void AdsPlugin::followStageTime() {
     if (!engine::Stage::exists()) return;
     const double now = engine::Stage::get().gameTime();
@@ -178,12 +185,6 @@ void AdsPlugin::followStageTime() {
     const double dt = now - lastStageTime_;
     lastStageTime_ = now;
     tick(static_cast<float>(dt));
-}
-
-bool AdsPlugin::busy() const {
-    if (placeholder_ || !reports_.empty()) return true;
-    return std::any_of(units_.begin(), units_.end(),
-                       [](const auto& unit) { return unit.second.state == UnitState::Loading; });
 }
 
 void AdsPlugin::reset() {

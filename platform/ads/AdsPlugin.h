@@ -45,6 +45,9 @@ public:
     // that has no dt at hand; the first call only takes the time).
     void followStageTime();
 
+    // True while time moves something: a unit loading, or an ad on screen closing by itself.
+    bool runsOnTime() const;
+
     // The ad on screen.
     bool isShowing() const { return bool(placeholder_); }
     const std::string& showingUnit() const { return showingUnit_; }
@@ -58,8 +61,6 @@ public:
     bool takeKey(engine::KeyCode key, engine::KeyPhase phase);
 
     bool isLoading(const std::string& unit) const;
-    // Something runs on the stage's time: a unit loading, an ad shown, a report not yet made.
-    bool busy() const;
     const AdsConfig& config() const { return config_; }
     // Forgets units, loads, the ad on screen and queued reports (tests).
     void reset();

@@ -8,8 +8,10 @@
 #include "ChangedArea.h"
 #include "Files.h"
 #include "FrameStats.h"
+#include "GamePad.h"
 #include "Input.h"
 #include "Node.h"
+#include "PointerUse.h"
 #include "Settings.h"
 #include "View.h"
 
@@ -37,6 +39,11 @@ struct StageOptions {
     std::string settingsFile; // empty: in-memory settings
     // Resource names fetched after the first frame (Files::setArrivingLater).
     std::vector<std::string> arrivingLater;
+    // Why there is no settings file although the front end wanted one (the data folder cannot be
+    // made): said by notSavingReason() as for a file that cannot be read.
+    std::string settingsNotSaved;
+    // How the settings file is written (on a writer thread, with a space reserve).
+    StoreOptions settingsStore;
     // After every write of the settings file, with its error (empty when stored).
     std::function<void(const std::string& error)> settingsWritten;
     bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
@@ -92,11 +99,6 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // Nothing would change at the next frame unless input comes: no per-frame step scheduled, no
-    // action or transition running, nothing waiting to be drawn, no frame statistics shown. Steps
-    // that only follow others (Node::setStepOnlyFollows) need one frame more to catch up: a front
-    // end that has seen two still frames in a row may wait for input (the browser's idle page).
-    bool isStill() const;
     // Only per-frame steps run (a level's clock): no action, transition or frame statistics. What
     // they change moves slowly, so a front end may run several steps at a time, fewer times a
     // second, until input comes (the browser's untouched level).
@@ -117,6 +119,12 @@ public:
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    // True while something outside the scene needs a step every frame (the built-in player, an ad
+    // network running on game time): a paced loop then does not sleep on a still screen.
+    void setAwakeHook(std::function<bool()> hook) { awakeHook_ = std::move(hook); }
+    // True when nothing is scheduled to change the screen: no transition, no drawing owed, no
+    // action or every-frame step running, no frame statistics, nothing the awake hook reports.
+    bool isStill() const;
     // Sees each key the backend reports before the scene does; returning true keeps it from the scene
     // (full screen, an ad that covers the game).
     void setKeyHook(std::function<bool(KeyCode, KeyPhase)> hook) { keyHook_ = std::move(hook); }
@@ -136,6 +144,12 @@ public:
     // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
+    // Output pixels per design unit (the larger of the two axes): what text is rasterised at and
+    // what the picture set is chosen for (TextureCache::setScale).
+    float pixelScale() const { return pixelScale_; }
+    // The set for `pixelScale`: the smallest at least as large, the largest beyond it.
+    static int pictureSetFor(float pixelScale);
+
     // ---- caches, owned by the stage: their textures go when it closes the backend
     TextureCache& textures() { return *textures_; }
     SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
@@ -149,16 +163,24 @@ public:
     bool dispatchKeyPressed(KeyCode key, KeyRepeat repeat);
     void dispatchKeyReleased(KeyCode key);
     bool touchActive() const { return !claimed_.empty(); }
-    // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
+    // True from the last touch, mouse button, wheel or mouse move of a few pixels to the next key:
+    // the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
+    // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
+    uint64_t padKeysPressed() const { return padKeysPressed_; }
 
     // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
     void onKeyPressed(KeyCode key, KeyRepeat repeat) override;
     void onKeyReleased(KeyCode key) override;
-    void onPointerMoved() override { pointerInUse_ = true; }
+    void onPointerMotion(Vec2 framePixel) override;
+    void onPointerUsed() override;
+    void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
+    void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
+    void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -179,6 +201,10 @@ private:
         Affine root; // design units to its pixels
     };
     DrawTarget drawTarget();
+    // Picks the picture set for the output's pixels per design unit, and the text scale.
+    void followOutputScale();
+    // True where the window scales frames once more and only what changed is drawn.
+    bool drawsOnCanvas() const;
     // This frame's draws, in the pixels of what is drawn into (`root` from design units,
     // `frameToTarget` from frame pixels).
     void record(DrawList& list, const Affine& root, const Affine& frameToTarget);
@@ -220,12 +246,17 @@ private:
     FrameStats stats_;
     DrawList drawing_, shown_; // this frame's draws, and those of the picture shown
     ChangedArea changed_;
+    float pixelScale_ = 1;       // output pixels per design unit, as last drawn
     bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas
     Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;
     std::function<void()> frameHook_;
+    std::function<bool()> awakeHook_;
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
+    PointerUse pointerRest_;
+    PadKeys padKeys_; // a controller's buttons and stick, as keys
+    uint64_t padKeysPressed_ = 0;
     uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;

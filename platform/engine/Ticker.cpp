@@ -19,11 +19,12 @@ std::vector<Node*> Ticker::scheduledNodes() const {
     return out;
 }
 
-bool Ticker::busy() const {
-    return std::any_of(nodes_.begin(), nodes_.end(), [this](const RefPtr<Node>& n) {
-        return n->registeredIn_ == this && n->running_ && !n->paused_ &&
-               ((n->updateScheduled_ && !n->stepOnlyFollows_) || !n->actions_.empty());
-    });
+bool Ticker::wantsEveryFrame() const {
+    for (const RefPtr<Node>& n : nodes_) {
+        if (n->registeredIn_ != this || !n->running_ || n->paused_) continue;
+        if (!n->actions_.empty() || (n->updateScheduled_ && n->updateKeepsAwake_)) return true;
+    }
+    return false;
 }
 
 bool Ticker::animating() const {

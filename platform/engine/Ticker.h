@@ -15,11 +15,10 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
+    // True while a running node has actions or an every-frame step: the loop must not sleep.
+    bool wantsEveryFrame() const;
     // Drops every entry (the stage closing); nodes still listed are let go.
     void clear();
-    // True when the next tick would step something: a running, unpaused node with its per-frame
-    // step scheduled (one that only follows others aside) or an action running.
-    bool busy() const;
     // True when a running, unpaused node has an action running (an animation).
     bool animating() const;
     // Nodes whose per-frame step is scheduled, running or not (tests check who ticks).

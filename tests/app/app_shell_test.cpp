@@ -4,6 +4,7 @@
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
+#include "data/GameRandom.h"
 
 #include "screen/MainGameScreen.h"
 #include "services/AdsDelegate.h"
@@ -61,7 +62,9 @@ TEST(AppShell, LaunchChoosesTheBandOfTheFrameAndOneRatioFolder) {
         {{1365, 768}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{2048, 1024}, "CSD16x9", {1536, 768}, FitPolicy::FixedHeight}, // twice as wide as high
         {{1280, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},      // narrower than 4:3: bars
-        {{768, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
+        {{1000, 1000}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
+        {{768, 1024}, "CSDUpright", {1140, 1520}, FitPolicy::FixedHeight}, // upright, wider than its layout
+        {{390, 844}, "CSDUpright", {768, 1663}, FitPolicy::FixedWidth},    // upright, taller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + std::string(" ") + std::to_string(int(c.frame.width)));
@@ -114,21 +117,18 @@ TEST(AppShell, SeedsTheGeneratorWithTheFixedSeedOrTheClock) {
         AppShell app;
         driver::Driver d(app, nullBackend({1365, 768}));
         ASSERT_TRUE(d.started());
-        const long drawn = lrand48();
-        srand48(1234);
-        EXPECT_EQ(drawn, lrand48());
+        const long drawn = gameRandom().next();
+        EXPECT_EQ(drawn, logic::Rand48(1234).next());
     }
     clearFixedRandomSeed();
     const long before = static_cast<long>(std::time(nullptr));
     AppShell app;
     driver::Driver d(app, nullBackend({1365, 768}));
     ASSERT_TRUE(d.started());
-    const long drawn = lrand48();
+    const long drawn = gameRandom().next();
     bool matched = false;
-    for (long t = before; t <= static_cast<long>(std::time(nullptr)); ++t) {
-        srand48(t);
-        matched = matched || lrand48() == drawn;
-    }
+    for (long t = before; t <= static_cast<long>(std::time(nullptr)); ++t)
+        matched = matched || logic::Rand48(t).next() == drawn;
     EXPECT_TRUE(matched);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -93,15 +95,15 @@ TEST(Autoplay, PlaysAWholeExtendGame) {
     expectConsistent(s);
 }
 
-// With ads on: the completed Classic game's popup offers Extend (which starts at the last level's
-// index, with the reshuffles left), that game is lost, and "Replay" starts a third.
-TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
+// --mode steers every game: after a completed Classic game the popup's Replay plays Classic again
+// (not the Extend it also offers), and a lost game is replayed in Classic too. With ads on.
+TEST(Autoplay, PlaysEveryGameInTheModeAskedFor) {
     std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string events = pattern + "/events.jsonl";
     apptest::ChildProcess child(VORREL_TEST_BINARY,
-                                {"--headless", "--autoplay", "--seed", "1", "--games", "3", "--frames",
-                                 "1600", "--data-dir", pattern, "--analytics-log", events},
+                                {"--headless", "--autoplay", "--seed", "1", "--games", "3", "--mode",
+                                 "classic", "--data-dir", pattern, "--analytics-log", events},
                                 apptest::headlessEnv());
     EXPECT_EQ(child.finish(), 0) << child.err();
     std::istringstream out(child.out());
@@ -111,10 +113,10 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
         ASSERT_TRUE(s) << line;
         games.push_back(*s);
     }
-    ASSERT_EQ(games.size(), 2u) << child.out(); // the third is still on when the frames run out
+    ASSERT_EQ(games.size(), 3u) << child.out();
     EXPECT_EQ(games[0].result, "completed");
-    EXPECT_EQ(games[0].mode, "Classic");
-    EXPECT_EQ(games[1].mode, "Extend");
+    for (const Summary& game : games)
+        EXPECT_EQ(game.mode, "Classic") << child.out();
     EXPECT_EQ(games[1].result, "lost");
 
     std::ifstream in(events);
@@ -126,9 +128,10 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
     }
     auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     const auto end = static_cast<std::ptrdiff_t>(names.size());
-    EXPECT_LT(at("Touch_Classic_First"), at("Touch_New_Extend"));
-    EXPECT_LT(at("Touch_New_Extend"), at("Touch_ReplayLose"));
+    EXPECT_LT(at("Touch_Classic_First"), at("Touch_ReplayLose"));
     EXPECT_LT(at("Touch_ReplayLose"), end);
+    EXPECT_EQ(at("Touch_New_Extend"), end);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Touch_ReplayLose"), 2);
     // Ads were on: interstitials were asked for and loaded.
     EXPECT_LT(at("ShowInterstitial"), end);
     EXPECT_LT(at("ReceiveAd_interstitial"), end);
@@ -162,22 +165,41 @@ InputRun playWith(const std::string& mode, const std::string& seed, const std::s
     return run;
 }
 
-void expectSameMovesByKeys(const std::string& mode, const std::string& seed) {
+// The keys and the controller make the mouse's moves: the same end, levels and reshuffles. The
+// controller's presses and releases take a frame each, so its levels take longer; what differs in
+// the score is only the bonus, the seconds a level took, which the longer game bounds.
+void expectSameMovesByKeysAndController(const std::string& mode, const std::string& seed) {
     const InputRun mouse = playWith(mode, seed, "mouse");
-    const InputRun keys = playWith(mode, seed, "keyboard");
     EXPECT_EQ(mouse.game.result, "completed");
-    EXPECT_EQ(keys.game.result, mouse.game.result);
-    EXPECT_EQ(keys.game.mode, mouse.game.mode);
-    EXPECT_EQ(keys.game.levelsCleared, mouse.game.levelsCleared);
-    EXPECT_EQ(keys.game.reshufflesLeft, mouse.game.reshufflesLeft);
-    // Not one tap by the keyboard player, and no key-made touch by the mouse player.
-    EXPECT_NE(keys.inputLog.find("input: 0 touches from the pointer, "), std::string::npos) << keys.inputLog;
-    EXPECT_EQ(keys.inputLog.find(", 0 from keys"), std::string::npos) << keys.inputLog;
     EXPECT_NE(mouse.inputLog.find(", 0 from keys"), std::string::npos) << mouse.inputLog;
+    for (const char* input : {"keyboard", "controller"}) {
+        SCOPED_TRACE(input);
+        const InputRun keys = playWith(mode, seed, input);
+        EXPECT_EQ(keys.game.result, mouse.game.result);
+        EXPECT_EQ(keys.game.mode, mouse.game.mode);
+        EXPECT_EQ(keys.game.levelsCleared, mouse.game.levelsCleared);
+        EXPECT_EQ(keys.game.reshufflesLeft, mouse.game.reshufflesLeft);
+        if (std::string(input) == "keyboard")
+            EXPECT_EQ(keys.game.score, mouse.game.score) << "all of a move's keys go in one frame";
+        else
+            EXPECT_LE(std::abs(keys.game.score - mouse.game.score),
+                      std::abs(keys.game.gameSeconds - mouse.game.gameSeconds) + 1);
+        // Not one tap by the keyboard or controller player: every touch is a key's.
+        EXPECT_NE(keys.inputLog.find("input: 0 touches from the pointer, "), std::string::npos)
+            << keys.inputLog;
+        EXPECT_EQ(keys.inputLog.find(", 0 from keys"), std::string::npos) << keys.inputLog;
+        // The controller's keys came through the controller's buttons; the keyboard's did not.
+        const bool byController = keys.inputLog.find("(0 from a controller's buttons)") == std::string::npos;
+        EXPECT_EQ(byController, std::string(input) == "controller") << keys.inputLog;
+    }
 }
 
-TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInClassic) { expectSameMovesByKeys("classic", "1"); }
+TEST(Autoplay, KeysAndControllerMakeTheSameMovesAsTheMouseInClassic) {
+    expectSameMovesByKeysAndController("classic", "1");
+}
 
-TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInExtend) { expectSameMovesByKeys("extend", "2"); }
+TEST(Autoplay, KeysAndControllerMakeTheSameMovesAsTheMouseInExtend) {
+    expectSameMovesByKeysAndController("extend", "2");
+}
 
 } // namespace

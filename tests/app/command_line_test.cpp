@@ -83,6 +83,9 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
         {{"--headless=yes"}, "'--headless' takes no value"},
         {{"--data-dir="}, "bad value '' for --data-dir"},
         {{"--screenshot", ""}, "bad value '' for --screenshot"},
+        // A forgotten value: the next option is not taken for it.
+        {{"--screenshot", "--verbose"}, "'--screenshot' needs a value (FILE), not the option '--verbose'"},
+        {{"--data-dir", "--", "x"}, "'--data-dir' needs a value"},
         {{"--", "extra"}, "unexpected argument 'extra'"},
         // Control characters in an argument are shown escaped: the error stays one line.
         {{"two\nlines"}, "unexpected argument 'two\\nlines'"},
@@ -98,6 +101,36 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
     }
 }
 
+// The frame's area is bounded as well as its sides: 4096 x 4096 pixels in all, 16384 a side.
+TEST(CommandLine, FrameSizesBeyondThePixelBudgetAreRefusedNamingTheLimit) {
+    struct Case {
+        const char* size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1920x1", true},   {"1x16384", true},        {"16384x1024", true}, {"4096x4096", true},
+        {"10000x10", true}, {"16384x1025", false},    {"16385x1", false},   {"4097x4096", false},
+        {"1x16385", false}, {"100000x100000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const CommandLineResult r = parseCommandLine(std::vector<std::string>{"--size", c.size});
+        EXPECT_EQ(r.ok(), c.accepted) << r.error;
+        if (!c.accepted) {
+            EXPECT_NE(r.error.find("at most 16384 pixels a side and 16777216 in all"), std::string::npos)
+                << r.error;
+        }
+    }
+}
+
+TEST(CommandLine, AValueStartingWithDashesIsGivenWithEquals) {
+    const CommandLineResult r = parse({"--screenshot=--shot.png", "--data-dir", "-d", "--headless"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.screenshot, "--shot.png");
+    EXPECT_EQ(r.options.dataDir, "-d"); // one dash is a value like any other
+    EXPECT_TRUE(r.options.headless);
+}
+
 TEST(CommandLine, HelpListsEachOptionOnOneLine) {
     const std::string help = helpText();
     std::istringstream lines(help);
@@ -108,7 +141,7 @@ TEST(CommandLine, HelpListsEachOptionOnOneLine) {
     }
     for (const char* name :
          {"--size WxH", "--fullscreen", "--headless", "--frames N", "--screenshot FILE", "--autoplay",
-          "--autoplay-input mouse|keyboard", "--mode classic|extend", "--games N", "--seed N",
+          "--autoplay-input mouse|keyboard|controller", "--mode classic|extend", "--games N", "--seed N",
           "--data-dir DIR", "--analytics-log FILE", "--no-ads", "--frame-stats", "--help", "--version"}) {
         EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
     }

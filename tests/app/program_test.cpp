@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +63,8 @@ TEST(Program, HelpVersionAndUsageErrors) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--bogus"},
                                                 {"--size", "wide"},
                                                 {"--mode"},
-                                                {"--games", "0", "--headless"}}) {
+                                                {"--games", "0", "--headless"},
+                                                {"--screenshot", "--verbose", "--headless"}}) {
         const RunResult r = run(bad);
         SCOPED_TRACE(bad.front());
         EXPECT_EQ(r.status, 2);
@@ -90,18 +92,30 @@ TEST(Program, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     }
 }
 
-TEST(Program, ADataFolderThatIsAFileIsReportedAndLeftAlone) {
+TEST(Program, ADataFolderThatCannotBeMadeIsSaidOnceAndTheGamePlaysWithoutSaving) {
     TempDir temp;
     const std::string file = temp.str("taken");
     std::ofstream(file) << "keep me";
-    const RunResult r = run({"--headless", "--frames", "1", "--data-dir", file});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
-    std::ifstream in(file);
-    std::string content;
-    std::getline(in, content);
-    EXPECT_EQ(content, "keep me");
+    // A file where the folder should be, and a folder that would have to be made inside a file.
+    for (const std::string& dir : {file, file + "/vorrel"}) {
+        SCOPED_TRACE(dir);
+        const RunResult r = run({"--headless", "--frames", "30", "--no-ads", "--verbose", "--data-dir", dir});
+        EXPECT_EQ(r.status, 0) << r.err;
+        size_t named = 0, notices = 0;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            named += line.rfind("vorrel: ", 0) == 0 && line.find(dir) != std::string::npos &&
+                     line.find("will not save settings or scores this time") != std::string::npos;
+            notices +=
+                line.find("notice: Scores and settings will not be saved this time") != std::string::npos;
+        }
+        EXPECT_EQ(named, 1u) << r.err;
+        EXPECT_EQ(notices, 1u) << "the window says it too, as for a file that cannot be read\n" << r.err;
+        std::ifstream in(file);
+        std::string content;
+        std::getline(in, content);
+        EXPECT_EQ(content, "keep me");
+    }
 }
 
 // Width and height from a PNG file's header.
@@ -182,6 +196,83 @@ TEST(Program, ClosingMidLevelKeepsTheBestScore) {
     ASSERT_TRUE(reader.started());
     EXPECT_GE(DataGlobal::getInstance()->getBestScore(), score);
     EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 0); // the level was not won
+}
+
+// Runs a shell command line (the program is $VORREL); the status and stderr of the shell.
+RunResult runShell(const std::string& line, const std::string& data) {
+    auto env = headlessEnv();
+    env["VORREL"] = kProgram;
+    env["DATA"] = data;
+    ChildProcess child("/bin/bash", {"-c", line}, env);
+    EXPECT_TRUE(child.started());
+    const int status = child.finish();
+    return {status, child.out(), child.err()};
+}
+
+int storedBestScore(const TempDir& data) {
+    ReadStoreApp app;
+    driver::DriverOptions options;
+    options.dataDir = data.str();
+    options.keepDataDir = true;
+    driver::Driver reader(app, options);
+    EXPECT_TRUE(reader.started());
+    return DataGlobal::getInstance()->getBestScore();
+}
+
+// Output nobody can take is one line and exit status 1, after the game has ended as it always does.
+TEST(Program, OutputThatCannotBeWrittenFailsWithOneLine) {
+    TempDir data;
+    const std::string fifo = data.str("shot.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"$VORREL --version >/dev/full", "cannot write to standard output: No space left on device"},
+        {"$VORREL --headless --frames 3 --data-dir $DATA --screenshot /dev/full",
+         "cannot write the screenshot /dev/full: cannot write the PNG: No space left on device"},
+        // A FIFO nobody reads: refused at once instead of waiting for a reader for ever.
+        {"timeout 60 $VORREL --headless --frames 3 --data-dir $DATA --screenshot " + fifo,
+         "a FIFO that nobody is reading"},
+        {"$VORREL --headless --autoplay --no-ads --seed 5 --data-dir $DATA >/dev/full",
+         "cannot write to standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const RunResult r = runShell(c.line, data.str());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    }
+}
+
+// `--verbose 2>&1 | head`: the reader goes away; the game plays on to its end and stores its score.
+TEST(Program, AReaderThatGoesAwayDoesNotEndTheGameBeforeItsLeaveSteps) {
+    TempDir data;
+    const RunResult r = runShell("$VORREL --headless --autoplay --no-ads --seed 5 --verbose --data-dir $DATA "
+                                 "2>&1 | head -2 >/dev/null;"
+                                 " exit ${PIPESTATUS[0]}",
+                                 data.str());
+    EXPECT_EQ(r.status, 1); // standard output took no summary; not 141, killed by SIGPIPE
+    EXPECT_GT(storedBestScore(data), 0);
+}
+
+// A debug log nobody reads fills its pipe: the frames go on, and the lines dropped are counted.
+TEST(Program, AFullStandardErrorNeverHoldsTheGame) {
+    TempDir data;
+    ChildProcess child(
+        kProgram,
+        {"--headless", "--autoplay", "--no-ads", "--seed", "5", "--verbose", "--data-dir", data.str()},
+        headlessEnv());
+    ASSERT_TRUE(child.started());
+    // About 128 kB of log for a game against a pipe of 64 kB, not read until the game has ended.
+    const std::optional<std::string> summary = child.readLineWithin(120);
+    ASSERT_TRUE(summary) << "the game waits for standard error";
+    EXPECT_NE(summary->find("\"result\""), std::string::npos) << *summary;
+    EXPECT_EQ(child.finish(), 0);
+    EXPECT_TRUE(std::regex_search(child.err(), std::regex("vorrel: [0-9]+ debug log lines dropped")))
+        << child.err().substr(child.err().size() > 300 ? child.err().size() - 300 : 0);
 }
 
 } // namespace

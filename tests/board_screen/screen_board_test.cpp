@@ -2,6 +2,7 @@
 // test and the reshuffle.
 #include "BoardScreen.h"
 #include "board/Availability.h"
+#include "data/GameRandom.h"
 
 #include <cstdlib>
 #include <map>
@@ -24,7 +25,7 @@ std::map<int, int> countKinds(const BoardMatrix& m) {
 }
 
 TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
-    srand48(31);
+    gameRandom().reseed(31);
     screen->creatBoardTuvo(26);
     ASSERT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount));
     size_t i = 0;
@@ -47,12 +48,12 @@ TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
 }
 
 TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
-    srand48(99);
+    gameRandom().reseed(99);
     screen->creatBoardTuvo(38);
     const BoardMatrix first = screen->boardMatrix;
     auto again = engine::adopt(new boardtest::TestScreen);
     again->rootNode = screen->rootNode; // same layout nodes
-    srand48(99);
+    gameRandom().reseed(99);
     BoardMatrix second;
     {
         // Deal into a second screen without tiles of its own layer.
@@ -76,10 +77,15 @@ TEST_F(ScreenBoard, CellPositionsFollowTheLayoutAtEveryCall) {
     EXPECT_NEAR(up.y, kPos1.y + kPitch, 1e-4);
     // Nothing is cached: moving the marker moves the board.
     screen->rootNode->child("Pos1")->setPosition(0, 0);
-    screen->rootNode->child("Pos2")->setPosition(0, 10);
+    screen->rootNode->child("Pos2")->setPosition(10, 0);
     const engine::Vec2 moved = screen->convertPosInBoardToWord({3, 2});
     EXPECT_NEAR(moved.x, 30, 1e-4);
     EXPECT_NEAR(moved.y, 20, 1e-4);
+    // Pos2 below Pos1 turns the board a quarter: x runs down the screen, y to the right.
+    screen->rootNode->child("Pos2")->setPosition(0, -10);
+    const engine::Vec2 turned = screen->convertPosInBoardToWord({3, 2});
+    EXPECT_NEAR(turned.x, 20, 1e-4);
+    EXPECT_NEAR(turned.y, -30, 1e-4);
 }
 
 TEST_F(ScreenBoard, SwapAndLookUps) {
@@ -113,7 +119,7 @@ TEST_F(ScreenBoard, SwapAndLookUps) {
 }
 
 TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
-    srand48(5);
+    gameRandom().reseed(5);
     screen->creatBoardTuvo(30);
     std::vector<Tuvo*> order;
     for (auto& t : screen->listTuvo)
@@ -156,7 +162,7 @@ TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
 // plays its sound once.
 TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
     setBoard(parsePicture(kCrosswiseBlock));
-    srand48(3);
+    gameRandom().reseed(3);
     const BoardMatrix start = screen->boardMatrix;
     std::vector<Tuvo*> order;
     for (auto& t : screen->listTuvo)
@@ -179,7 +185,7 @@ TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
 }
 
 TEST_F(ScreenBoard, ReshuffleOfADealtBoardPlacesEveryTileOnce) {
-    srand48(17);
+    gameRandom().reseed(17);
     screen->creatBoardTuvo(34);
     // Thin the board out a little so that the occupied cells are not simply all of them.
     for (int i = 0; i < 20; ++i) {

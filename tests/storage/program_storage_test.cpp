@@ -105,8 +105,13 @@ TEST(DataFolder, ANewBestScoreIsOnDiskBeforeTheScreenIsLeft) {
     ChildProcess child(kProgram, autoplayArgs(d), programEnv());
     const int score = playUntil(child, 200);
     ASSERT_GE(score, 200);
-    // The next pair is taken a frame later, when the one that made `score` has been stored.
+    // A later pair has been taken, so the record is handed to the writer thread; the second write
+    // said after that began after the line, so it holds the record.
     ASSERT_GT(playUntil(child, score + 1), score);
+    int writes = 0;
+    for (std::optional<std::string> line; writes < 2 && (line = child.readLine(/*fromStderr=*/true));)
+        writes += line->rfind("store: wrote " + d.file("settings.json"), 0) == 0;
+    ASSERT_EQ(writes, 2);
     child.signal(SIGKILL); // no leave hook runs
     child.finish();
     EXPECT_GE(stored(d.path.string(), "BestScores"), score);
@@ -190,6 +195,25 @@ TEST(DataFolder, AWriteThatFailsMidGameIsSaidOnceAndTheGameGoesOn) {
         << child.err();
     EXPECT_EQ(linesWith(child.err(), "notice: Scores and settings are not being saved").size(), 1u);
     EXPECT_FALSE(linesWith(child.err(), "autoplay: take").empty()) << "the game went on";
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataFolder, AnAnalyticsLogThatIsAFifoIsSaidOnceAndTheGamePlaysWithoutIt) {
+    TempDir d;
+    const std::string log = d.file("analytics.jsonl");
+    ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    for (int run_ = 0; run_ < 2; ++run_) { // the folder is free again for the next start
+        const RunResult r = run({"--headless", "--frames", "30", "--no-ads", "--data-dir", d.path.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(linesWith(r.err, "analytics log " + log + " is not a regular file (it is a FIFO)").size(),
+                  1u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(fs::symlink_status(log).type(), fs::file_type::fifo);
 }
 
 } // namespace

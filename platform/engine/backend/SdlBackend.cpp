@@ -5,6 +5,7 @@
 
 #include "../FrameFit.h"
 #include "../Log.h"
+#include "../PixelBudget.h"
 #include "../Redraw.h"
 
 #include <SDL_image.h>
@@ -13,10 +14,15 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace engine {
 
@@ -53,6 +59,10 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
+// room for a change of scene; bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+
 } // namespace
 
 SdlBackend::~SdlBackend() {
@@ -60,6 +70,9 @@ SdlBackend::~SdlBackend() {
     keepGlDriverForLeakCheck();
     drawer_.reset();
     fonts_.reset();
+    *alive_ = false;
+    for (const auto& c : controllers_)
+        SDL_GameControllerClose(c.second);
     // Destroying the renderer frees its textures; cached ones must not free them again.
     life_->renderer = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -73,6 +86,14 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
     options_ = options;
     if (options_.frameSize.width < 1 || options_.frameSize.height < 1) {
         error = "frame size must be at least 1x1";
+        return false;
+    }
+    // A window's frame is drawn letterboxed in whatever window it gets; a headless one is the picture.
+    if (kind_ == BackendKind::Window) {
+        options_.frameSize = fitPixelBudget(options_.frameSize);
+    } else if (!withinPixelBudget(options_.frameSize.width, options_.frameSize.height)) {
+        error = format("a frame of %.0fx%.0f pixels is too large (%s)", double(options_.frameSize.width),
+                       double(options_.frameSize.height), pixelBudgetText().c_str());
         return false;
     }
     const bool ok = kind_ == BackendKind::Window ? openWindow(error) : openHeadless(error);
@@ -149,7 +170,10 @@ bool SdlBackend::openWindow(std::string& error) {
     // it SDL would build the window again for the renderer, and a first, throwaway one would show.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = int(options_.frameSize.width), h = int(options_.frameSize.height);
+    // The window opens at its windowed size even in full screen, so that leaving full screen gives
+    // that window back; the frame (the layout) has its own size, letterboxed into the window.
+    const int w = int(windowed_.width), h = int(windowed_.height);
+    const SDL_Point at = openingPosition(w, h);
     // On the desktop, SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where
     // OpenGL is drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB
     // and draw no faster, and with frames drawn only on change a GPU saves little. A browser always
@@ -161,8 +185,7 @@ bool SdlBackend::openWindow(std::string& error) {
     const bool accelerated = driverAsked && *driverAsked;
 #endif
     if (accelerated) {
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags | SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow(options_.title.c_str(), at.x, at.y, w, h, flags | SDL_WINDOW_OPENGL);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     } else {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain window surface, no GL texture
@@ -171,8 +194,7 @@ bool SdlBackend::openWindow(std::string& error) {
         // Asked for none, or no OpenGL here: a plain window and the software renderer.
         keepGlDriverForLeakCheck();
         if (window_) SDL_DestroyWindow(window_);
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags);
+        window_ = SDL_CreateWindow(options_.title.c_str(), at.x, at.y, w, h, flags);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!window_) {
@@ -185,24 +207,64 @@ bool SdlBackend::openWindow(std::string& error) {
     }
     // The frame keeps its size and shape in any window; SDL letterboxes and maps the mouse back
     // into frame pixels, so clicks land where they are drawn.
-    SDL_RenderSetLogicalSize(renderer_, w, h);
+    SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
     setIcon();
     SDL_ShowWindow(window_);
     if (options_.fitToDisplay && !options_.fullscreen) shrinkIntoUsableArea();
+    noteWindowed();
+    // Controllers plugged in now or later; the game plays on without them when SDL has none.
+    std::string padError;
+    if (!startControllers(padError)) log("%s", padError.c_str());
     return true;
 }
 
-// Full screen: the display's own size, so that the layout follows the display's shape. Otherwise,
-// when asked, the largest of the wanted shape that fits the display's usable area.
+// The window when not full screen: the size asked for, when asked the largest of its shape that
+// fits the display's usable area. The frame is that window's, except in full screen: there the
+// display's own size, so that the layout follows the display's shape.
 void SdlBackend::chooseWindowFrame() {
+    windowed_ = options_.frameSize;
+    SDL_Rect usable{};
+    if (options_.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        windowed_ = largestFit(windowed_, {float(usable.w), float(usable.h)});
     if (options_.fullscreen) {
-        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
+        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = fitPixelBudget(d);
         return;
     }
-    if (!options_.fitToDisplay) return;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    options_.frameSize = largestFit(options_.frameSize, {float(usable.w), float(usable.h)});
+    options_.frameSize = windowed_;
+}
+
+SDL_Point SdlBackend::openingPosition(int w, int h) const {
+    const SDL_Point centred{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+    if (!options_.windowPosition) return centred;
+    const SDL_Rect window{int(options_.windowPosition->x), int(options_.windowPosition->y), w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{}, both{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0 || !SDL_IntersectRect(&bounds, &window, &both)) continue;
+        if (both.w == w && both.h == h) return {window.x, window.y};
+    }
+    return centred; // that display is gone, or smaller now
+}
+
+void SdlBackend::noteWindowed() {
+    if (!window_ || kind_ != BackendKind::Window) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < 1 || h < 1) return;
+    windowed_ = {float(w), float(h)};
+    SDL_GetWindowPosition(window_, &windowedAt_.x, &windowedAt_.y);
+    windowedKnown_ = true;
+}
+
+std::optional<WindowPlace> SdlBackend::windowPlace() const {
+    if (!window_ || kind_ != BackendKind::Window) return std::nullopt;
+    WindowPlace place;
+    place.size = windowed_;
+    if (windowedKnown_) place.position = Vec2(float(windowedAt_.x), float(windowedAt_.y));
+    place.fullscreen = isFullscreen();
+    return place;
 }
 
 // The title bar and borders are known only once the window is on screen: a window that then
@@ -241,10 +303,14 @@ Size SdlBackend::displaySize() const {
 
 void SdlBackend::setFrameSize(Size size) {
     if (size.width < 1 || size.height < 1) return;
-    options_.frameSize = size;
+    // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    options_.frameSize = fitPixelBudget(size);
     if (kind_ == BackendKind::Window && renderer_)
-        SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
-    if (drawer_) drawer_->setFrameSize(size);
+        SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    if (drawer_) {
+        drawer_->setFrameSize(options_.frameSize);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
+    }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
 }
@@ -253,6 +319,7 @@ void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->setFrameSize(options_.frameSize);
+    drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -307,6 +374,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 if (background_) {
                     background_ = false;
@@ -319,7 +387,17 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // The window's picture was lost or rescaled: draw all of it again.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                noteWindowed();
+                sink.onWindowChanged();
+                break;
+            case SDL_WINDOWEVENT_ENTER:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                sink.onWindowChanged();
                 break;
             default:
                 break;
@@ -329,13 +407,18 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
                 sink.onTouch(TouchPhase::Began, {float(e.button.x), float(e.button.y)});
+            } else {
+                sink.onPointerUsed();
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            sink.onPointerUsed();
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_)
                 sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
             else
-                sink.onPointerMoved();
+                sink.onPointerMotion({float(e.motion.x), float(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -349,6 +432,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             break;
         case SDL_KEYUP:
             sink.onKeyReleased(keyFrom(e.key.keysym.sym, e.key.keysym.mod));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            handleControllerEvent(e, sink);
             break;
         default:
             break;
@@ -381,6 +471,8 @@ Vec2 SdlBackend::outputScale() const {
 }
 
 bool SdlBackend::beginCanvas(Size size) {
+    // A thin frame scaled to a tall design would want a canvas of billions of pixels.
+    if (!withinPixelBudget(size.width, size.height)) return false;
     const int w = int(size.width), h = int(size.height);
     if (!canvas_ || canvasW_ != w || canvasH_ != h) {
         if (canvas_) SDL_DestroyTexture(canvas_);
@@ -423,7 +515,18 @@ bool SdlBackend::isFullscreen() const {
 void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) noteWindowed(); // the window to come back to
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+        // The window of before, or the fitted one it was opened with in full screen; one that
+        // overhangs the display (a smaller display now, its title bar) is made to fit.
+        SDL_SetWindowSize(window_, int(windowed_.width), int(windowed_.height));
+        if (windowedKnown_)
+            SDL_SetWindowPosition(window_, windowedAt_.x, windowedAt_.y);
+        else
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (options_.fitToDisplay) shrinkIntoUsableArea();
+    }
     RedrawMark::raiseWhole();
 }
 
@@ -482,9 +585,48 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    const bool ok = writePng(s, path, error);
     SDL_FreeSurface(s);
+    return ok;
+}
+
+namespace {
+
+// Opened without waiting: a FIFO nobody reads is an error now, not a program that never ends.
+FILE* openForWriting(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": " + (errno == ENXIO ? "a FIFO that nobody is reading" : std::strerror(errno));
+        return nullptr;
+    }
+    // A reader is there: from now on writes wait for it as for any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+// Every write checked to the last: a full disk (or /dev/full) is a failed screenshot, not a silent one.
+bool SdlBackend::writePng(SDL_Surface* s, const std::string& path, std::string& error) {
+    FILE* file = openForWriting(path, error);
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    bool ok = out && IMG_SavePNG_RW(s, out, 0) == 0;
+    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    if (out) SDL_RWclose(out);
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int why = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (ok && (!flushed || !closed)) {
+        error = path + ": cannot write the PNG: " + (why ? std::strerror(why) : std::strerror(errno));
+        ok = false;
+    }
     return ok;
 }
 
@@ -593,6 +735,20 @@ void SdlBackend::sleep(double s) {
     (void)s; // the browser paces frames; sleeping would only block its one thread
 #else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
+}
+
+void SdlBackend::waitForEvent(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s;
+#else
+    if (s <= 0) return;
+    // Without an event queue there is nothing to wait for but the time.
+    if (!(subsystems_ & (SDL_INIT_EVENTS | SDL_INIT_VIDEO))) {
+        sleep(s);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(s * 1000 + 0.5))); // the event stays queued
 #endif
 }
 
