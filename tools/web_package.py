@@ -9,8 +9,10 @@ page fetches after the first frame). OUT/@2x, OUT/@3x, ... hold each larger set 
 folder name, for a package of its own that only a screen of that density fetches. OUT/scales.txt
 lists the larger sets' scales ("2 3"), for the build.
 
-PNG pictures are quantised with pngquant (at least quality 80 of 100, or the picture is kept as it
-is): the browser downloads about 40 % fewer bytes for pictures a player cannot tell apart. Every
+PNG pictures are quantised with pngquant to 256 colours with dithering (kept as they are when
+pngquant's quality would fall below 40 of 100, or the file would not be smaller): the browser
+downloads about half the bytes for pictures a player cannot tell apart (the tile sheet, at 45,
+was looked at beside the original). Every
 other file is copied. A file whose output is newer than its source is left alone, so a rebuild
 costs nothing; a file gone from the source is removed from the output."""
 import os
@@ -20,7 +22,7 @@ import subprocess
 import sys
 
 SCALE_FOLDER = re.compile(r"^@([2-9])x$")
-QUALITY = "80-100"
+QUALITY = "40-100"
 
 
 def quantise(source, target):
@@ -79,6 +81,14 @@ def main(argv):
         rest = rest[2:]
     if not shutil.which("pngquant"):
         sys.exit("web_package: pngquant is missing; run scripts/install-deps --web")
+    # Made with other settings: made again, all of it.
+    settings = os.path.join(out, "settings.txt")
+    made_with = "pngquant --quality %s\n" % QUALITY
+    if not os.path.exists(settings) or open(settings).read() != made_with:
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        with open(settings, "w") as f:
+            f.write(made_with)
     scales = sorted(int(m.group(1)) for d in os.listdir(resources)
                     if os.path.isdir(os.path.join(resources, d)) and (m := SCALE_FOLDER.match(d)))
     scale_folders = {"@%dx" % s for s in scales}
