@@ -157,6 +157,7 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onOutputResized(Size outputPixels) override;
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
