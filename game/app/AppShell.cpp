@@ -12,6 +12,7 @@
 #include <ads/AdsPlugin.h>
 
 #include <engine/Log.h>
+#include <engine/PixelBudget.h>
 #include <engine/Stage.h>
 
 #include <cstdlib>
@@ -54,7 +55,7 @@ bool AppShell::turnFrame(engine::Size frame) {
     engine::Stage& stage = engine::Stage::get();
     if (!stage.view() || frame.width < 1 || frame.height < 1) return false;
     if (!stage.backend().setFrameSize(frame)) return false;
-    stage.view()->setFrameSize(frame);
+    stage.view()->setFrameSize(stage.backend().framePixels()); // within the backend's pixel budget
     chooseLayoutForFrame(stage);
     if (engine::Scene* scene = stage.runningScene())
         for (const engine::RefPtr<engine::Node>& child : scene->children())
@@ -76,9 +77,11 @@ void AppShell::outputResized(engine::Size output) { followOutput(output); }
 
 void AppShell::adoptDisplayFrame() {
     engine::Stage& stage = engine::Stage::get();
-    const engine::Size display = stage.backend().displaySize();
-    if (!stage.view() || display.width <= 0 || display.height <= 0 || display == stage.view()->frameSize())
-        return;
+    const engine::Size shown = stage.backend().displaySize();
+    if (!stage.view() || shown.width <= 0 || shown.height <= 0) return;
+    // A display of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    const engine::Size display = engine::fitPixelBudget(shown);
+    if (display == stage.view()->frameSize()) return;
     stage.backend().setFrameSize(display);
     stage.view()->setFrameSize(display);
     chooseLayoutForFrame(stage);
