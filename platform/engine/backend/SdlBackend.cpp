@@ -54,6 +54,10 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
+// room for a change of scene; bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+
 } // namespace
 
 SdlBackend::~SdlBackend() {
@@ -289,7 +293,10 @@ void SdlBackend::setFrameSize(Size size) {
     options_.frameSize = size;
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
-    if (drawer_) drawer_->setFrameSize(size);
+    if (drawer_) {
+        drawer_->setFrameSize(size);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(size));
+    }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
 }
@@ -298,6 +305,7 @@ void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->setFrameSize(options_.frameSize);
+    drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
