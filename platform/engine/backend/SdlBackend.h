@@ -64,6 +64,7 @@ private:
     void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
+    static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);
     void cancelTouch(BackendEvents& sink);
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
