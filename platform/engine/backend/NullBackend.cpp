@@ -27,6 +27,10 @@ public:
     Renderer& renderer() override { return renderer_; }
     void present() override {}
     Size framePixels() const override { return options_.frameSize; }
+    bool setFrameSize(Size size) override {
+        options_.frameSize = size;
+        return true;
+    }
     void toggleFullscreen() override {}
     bool saveScreenshot(const std::string& path, std::string& error) override {
         error = path + ": the null backend draws nothing";

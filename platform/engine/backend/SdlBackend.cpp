@@ -140,8 +140,10 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
         return false;
     }
     subsystems_ |= SDL_INIT_EVENTS;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(options_.frameSize.width),
-                                              int(options_.frameSize.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    const Size room{std::max(options_.frameSize.width, options_.headlessRoom.width),
+                    std::max(options_.frameSize.height, options_.headlessRoom.height)};
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, int(room.width), int(room.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         error = std::string("cannot create a software renderer: ") + SDL_GetError();
@@ -301,18 +303,35 @@ Size SdlBackend::displaySize() const {
     return {float(mode.w), float(mode.h)};
 }
 
-void SdlBackend::setFrameSize(Size size) {
-    if (size.width < 1 || size.height < 1) return;
+bool SdlBackend::setFrameSize(Size size) {
+    if (size.width < 1 || size.height < 1) return false;
     // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
-    options_.frameSize = fitPixelBudget(size);
+    const Size frame = fitPixelBudget(size);
+    // The software renderer draws on its one surface for good: a frame must fit in it.
+    if (surface_ && (int(frame.width) > surface_->w || int(frame.height) > surface_->h)) {
+        log("headless frame %gx%g refused: the surface holds %dx%d", frame.width, frame.height, surface_->w,
+            surface_->h);
+        return false;
+    }
+    options_.frameSize = frame;
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    else if (window_)
+        SDL_SetWindowSize(window_, int(frame.width), int(frame.height)); // the offscreen OpenGL one
     if (drawer_) {
         drawer_->setFrameSize(options_.frameSize);
         drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
+    return true;
+}
+
+Size SdlBackend::outputPixels() const {
+    int w = 0, h = 0;
+    if (kind_ != BackendKind::Window || !renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+        return options_.frameSize;
+    return {float(w), float(h)};
 }
 
 void SdlBackend::finishRendererSetup() {
@@ -390,6 +409,8 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                if (kind_ == BackendKind::Window && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    sink.onOutputResized(outputPixels());
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 noteWindowed();
