@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "Sprite.h"
+#include "StderrLog.h"
 #include "Text.h"
 #include "Ticker.h"
 
@@ -349,6 +350,7 @@ void Stage::endAfterError(int status) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    drainStderrLines(1.0);
     // No static destructors: frames and callbacks are still on the stack below this call.
     std::_Exit(status);
 }
@@ -518,6 +520,9 @@ void Stage::onPointerMotion(Vec2 framePixel) {
 void Stage::onPointerUsed() { pointerInUse_ = true; }
 
 void Stage::onQuitRequested() { end(); }
+void Stage::onOutputResized(Size outputPixels) {
+    if (app_) app_->outputResized(outputPixels);
+}
 void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }
