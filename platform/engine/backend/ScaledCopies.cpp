@@ -1,10 +1,16 @@
 // Scaled pictures kept at their drawn size.
 #include "ScaledCopies.h"
 
+#include "../PixelBudget.h"
+
 namespace engine {
 
+bool ScaledCopies::fits(int w, int h) const {
+    return w > 0 && h > 0 && (long long)w * h <= budget_ && withinPixelBudget(w, h);
+}
+
 SDL_Texture* ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
+    if (!fits(w, h)) return nullptr;
     const Key key{serial, source.x, source.y, source.w, source.h, w, h};
     ++uses_;
     if (auto it = copies_.find(key); it != copies_.end()) {
