@@ -1,8 +1,10 @@
 // Scaled pictures kept at their drawn size.
 #include "ScaledCopies.h"
 
-<<<<<<< HEAD
 #include "../PixelBudget.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -10,21 +12,11 @@ bool ScaledCopies::fits(int w, int h) const {
     return w > 0 && h > 0 && (long long)w * h <= budget_ && withinPixelBudget(w, h);
 }
 
-SDL_Texture* ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h) {
-    if (!fits(w, h)) return nullptr;
-    const Key key{serial, source.x, source.y, source.w, source.h, w, h};
-=======
-#include <algorithm>
-#include <cmath>
-
-namespace engine {
-
 ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
                                      int h) {
-    if (w <= 0 || h <= 0 || source.w <= 0) return {};
+    if (!fits(w, h) || source.w <= 0) return {};
     const int scale = int(std::lround(1000.0 * double(w) / double(source.w)));
     const Key key{serial, source.x, source.y, source.h, h, scale};
->>>>>>> main
     ++uses_;
     auto it = copies_.find(key);
     if (it != copies_.end() && it->second.sw >= source.w) {

@@ -18,14 +18,6 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-<<<<<<< HEAD
-    // The `source` pixels of `texture` (picture `serial`) scaled to w x h; null when none can be made.
-    SDL_Texture* get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
-    // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
-    // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
-    // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
-    bool fits(int w, int h) const;
-=======
     // The `source` pixels of `texture` (picture `serial`) scaled to w x h: a texture and the part
     // of it that holds them; null when none can be made. A source cut shorter from the right at the
     // same scale (a shrinking bar) is the left part of the copy made for the longest one.
@@ -34,7 +26,10 @@ public:
         SDL_Rect rect{};
     };
     Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
->>>>>>> main
+    // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
+    // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
+    // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
+    bool fits(int w, int h) const;
     // Copies past this many pixels in all give way, the longest unused first.
     void setBudget(long long pixels) { budget_ = pixels; }
     long long pixels() const { return pixels_; }
