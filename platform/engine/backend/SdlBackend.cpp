@@ -1,9 +1,11 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "ImageFile.h"
 #include "LeakCheck.h"
 
 #include "../FrameFit.h"
+#include "../LibraryNoise.h"
 #include "../Log.h"
 #include "../PixelBudget.h"
 #include "../Redraw.h"
@@ -58,6 +60,17 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Why SDL fell back to drawing off screen: the display the environment names could not be opened.
+std::string unreachableDisplay(const char* driver) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (x && *x) why = std::string("cannot open the X display \"") + x + "\"";
+    if (wayland && *wayland)
+        why += (why.empty() ? "" : ", nor ") + std::string("the Wayland display \"") + wayland + "\"";
+    return why.empty() ? std::string("SDL video driver \"") + driver + "\"" : why;
+}
 
 // Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
 // room for a change of scene; bounded by the frame's area, whatever the frame's size.
@@ -153,7 +166,13 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
 }
 
 bool SdlBackend::openWindow(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool video = false;
+    {
+        // Display libraries complain on standard error about each display they cannot reach.
+        LibraryNoise quiet;
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!video) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
@@ -164,7 +183,7 @@ bool SdlBackend::openWindow(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool fallback = !asked || !driver || std::strcmp(asked, driver) != 0;
     if (driver && fallback && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
+        error = "no display to open a window on (" + unreachableDisplay(driver) + ")";
         return false;
     }
     chooseWindowFrame();
@@ -287,9 +306,10 @@ void SdlBackend::shrinkIntoUsableArea() {
 
 void SdlBackend::setIcon() {
     if (options_.iconFile.empty()) return;
-    SDL_Surface* icon = IMG_Load(options_.iconFile.c_str());
+    std::string error;
+    SDL_Surface* icon = loadImageFile(options_.iconFile, error);
     if (!icon) {
-        log("window icon %s: %s", options_.iconFile.c_str(), IMG_GetError());
+        log("window icon: %s", error.c_str());
         return;
     }
     SDL_SetWindowIcon(window_, icon);
@@ -404,9 +424,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 cancelTouch(sink);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                sink.onWindowChanged();
+                // Uncovered: a software window still holds the picture it showed; show it again.
+                if (!showKeptPicture()) RedrawMark::raiseWhole();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The window's picture was lost or rescaled: draw all of it again.
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
+                // The window's picture was rescaled: draw all of it again.
+                noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 if (kind_ == BackendKind::Window && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -467,7 +491,16 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
     }
 }
 
+bool SdlBackend::showKeptPicture() {
+    // Only a picture drawn and presented whole since the window last changed is worth showing.
+    if (kind_ != BackendKind::Window || !window_ || !keepsPicture() || !presented_ ||
+        RedrawMark::isWholeRaised())
+        return false;
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
+
 void SdlBackend::present() {
+    presented_ = true;
     if (kind_ == BackendKind::Window) {
         if (keepFrames_) {
             std::string ignored;
@@ -708,11 +741,8 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        error = "cannot load image \"" + path + "\": " + IMG_GetError();
-        return nullptr;
-    }
+    SDL_Surface* s = loadImageFile(path, error);
+    if (!s) return nullptr;
     return adopt(s, error);
 }
 
