@@ -3,7 +3,7 @@
 #include "app/ResourceCheck.h"
 
 #include "app/DesignResolution.h"
-#include "screen/ModeRules.h"
+#include "rules/ModeRules.h"
 #include "screen/Tuvo.h"
 
 #include <ads/AdsConfig.h>

@@ -1,7 +1,7 @@
 // State handed from one game screen to the next, and the encoded values kept across runs.
 #pragma once
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 
 #include <cstdint>
 #include <string>

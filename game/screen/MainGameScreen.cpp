@@ -2,13 +2,14 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "data/GameRandom.h"
 #include "screen/KeyboardFocus.h"
 
 #include <engine/Log.h>
 
 MainGameScreen* MainGameScreen::s_Instance = nullptr;
 
-MainGameScreen::MainGameScreen() = default;
+MainGameScreen::MainGameScreen() : session_(gameRandom()) {}
 
 // The tiles go first: the list holds the last references on tiles already detached from the layer.
 MainGameScreen::~MainGameScreen() { listTuvo.clear(); }
@@ -43,13 +44,13 @@ void MainGameScreen::onEnter() { engine::Layer::onEnter(); }
 
 void MainGameScreen::onExit() {
     DataGlobal* data = DataGlobal::getInstance();
-    if (!isLevelComplete) {
+    if (!isLevelComplete()) {
         engine::log("Restert game");
         data->setLevel(0);
     }
-    if (gameMode == Classic)
-        data->setBestScore(bestScore);
+    if (gameMode() == Classic)
+        data->setBestScore(bestScore());
     else
-        data->setBestScoreExtend(bestScore);
+        data->setBestScoreExtend(bestScore());
     engine::Layer::onExit();
 }

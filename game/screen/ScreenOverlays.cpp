@@ -44,9 +44,9 @@ void MainGameScreen::showReady() {
     touchListener->setEnabled(false);
     bindButton(ready, "Resume", &MainGameScreen::touchReady, PressedZoom::On);
     engine::require<engine::TextWidget>(ready, "Levels", kMainLayout)
-        ->setString(engine::format("%i", level + 1));
+        ->setString(engine::format("%i", level() + 1));
     engine::require<engine::TextWidget>(ready, "Mode", kMainLayout)
-        ->setString(gameMode == Classic ? "CLASSIC" : "EXTEND");
+        ->setString(gameMode() == Classic ? "CLASSIC" : "EXTEND");
     unscheduleUpdate();
 }
 
@@ -67,7 +67,7 @@ void MainGameScreen::touchReady(engine::Node* sender, engine::TouchPhase phase) 
 }
 
 void MainGameScreen::pauseGame() {
-    if (isGameOver || isLevelComplete || firstTimePopup->isVisible() || newGamePopup->isVisible()) return;
+    if (isGameOver() || isLevelComplete() || firstTimePopup->isVisible() || newGamePopup->isVisible()) return;
     enableAllButton(false);
     setOverlayShown(layoutNode("PauseLayer"), true);
     touchListener->setEnabled(false);

@@ -3,8 +3,8 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "rules/ModeRules.h"
 #include "screen/KeyboardFocus.h"
-#include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
 
@@ -87,20 +87,14 @@ void MainGameScreen::installTouchListener() {
     touchListener = ownedTouchListener_.get();
 }
 
+// A stored level outside the mode's levels (Classic chosen after all of Extend was cleared) starts
+// the mode from its first level, which brings the mode's full reshuffles.
 void MainGameScreen::readGameState() {
     DataGlobal* data = DataGlobal::getInstance();
-    gameMode = data->getModeGame();
-    const ModeRules rules = rulesOf(gameMode);
-    level = data->getLevel();
-    // A stored level outside this mode's levels (Classic chosen after all of Extend was cleared)
-    // starts the mode from its first level.
-    if (level < 0 || level >= rules.levelCount) level = 0;
-    timeTotal = rules.timeTotal;
-    if (level == 0) data->setMoveReset(rules.reshuffles);
-    moveReset = data->getMoveReset();
-    levelCount = rules.levelCount;
-    timeLeft = timeTotal;
-    curScore = data->getCurScore();
+    const GameMode mode = data->getModeGame();
+    session_.begin(
+        {mode, data->getLevel(), data->getMoveReset(), data->getCurScore(), storedBestScore(mode)});
+    if (level() == 0) data->setMoveReset(moveReset());
 }
 
 void MainGameScreen::loadMainLayout() {
@@ -108,7 +102,7 @@ void MainGameScreen::loadMainLayout() {
     rootNode = root.get();
     addChild(root);
     rootNode->setPositionX(layoutOffsetX);
-    layoutNode(engine::format("BG%i", level % 2))->setVisible(true);
+    layoutNode(engine::format("BG%i", level() % 2))->setVisible(true);
 }
 
 void MainGameScreen::loadFirstTimePopup() {
@@ -153,7 +147,7 @@ void MainGameScreen::addDialogBackgroundsAndTitles() {
 void MainGameScreen::showTimerAndLevel() {
     timerBar = layoutWidget<engine::ProgressBar>("Timer");
     timerBar->setPercent(100);
-    layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level + 1, levelCount));
+    layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level() + 1, levelCount()));
 }
 
 void MainGameScreen::bindMenuButtons() {
@@ -177,8 +171,8 @@ void MainGameScreen::bindMenuButtons() {
 }
 
 void MainGameScreen::showMovesAndScore() {
-    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset));
-    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
+    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset()));
+    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore()));
 }
 
 void MainGameScreen::setUpHighScorePopup() {
@@ -190,18 +184,16 @@ void MainGameScreen::setUpHighScorePopup() {
 // The first screen of the process: the mode choice instead of a board.
 void MainGameScreen::showFirstTimeModeChoice() {
     DataGlobal::getInstance()->setIsFistTime(false);
-    // Leaving this screen stores bestScore; the stored value must come back unchanged.
-    bestScore = storedBestScore(gameMode);
+    // Leaving this screen stores bestScore, which the session read from the store.
     enableAllButton(false);
     touchListener->setEnabled(false);
     firstTimePopup->setVisible(true);
 }
 
 void MainGameScreen::dealAndShowReady() {
-    bestScore = storedBestScore(gameMode);
-    creatBoardTuvo(kindCountFor(gameMode, level));
+    creatBoardTuvo(kindCountFor(gameMode(), level()));
     if (!isAvailable()) resetBoard();
-    isBoardCreated = true;
+    session_.markBoardCreated();
     scheduleUpdate();
     showReady();
 }

@@ -67,7 +67,7 @@ TEST_F(KeyboardTest, EnterStartsClassicFromTheFirstScreenAndThenTheLevel) {
     clearRecords();
     key(KeyCode::Enter);
     ASSERT_TRUE(screen().isShowReady);
-    EXPECT_EQ(screen().gameMode, Classic);
+    EXPECT_EQ(screen().gameMode(), Classic);
     EXPECT_EQ(focusName(), "ReadyLayer/Resume");
     key(KeyCode::Enter);
     EXPECT_FALSE(screen().isShowReady);
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, DialogsOverOthersAndTheEndOfALevelTakeTheFocus) {
     // Losing: REPLAY.
     start();
     startPlaying();
-    screen().timeLeft = 0.01f;
+    screen().session().setTimeLeft(0.01f);
     drive().step(1);
     ASSERT_TRUE(screen().losePopup->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/Lose/Board/Replay");
@@ -153,10 +153,10 @@ TEST_F(KeyboardTest, TheCompletionPopupFocusesReplay) {
     start();
     startPlaying();
     MainGameScreen& s = screen();
-    s.level = 6;
+    s.session().setLevel(6);
     playPairsUntil(0);
     drive().step(1);
-    ASSERT_TRUE(s.isLevelComplete);
+    ASSERT_TRUE(s.isLevelComplete());
     ASSERT_FALSE(s.winPopup->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Replay");
     key(KeyCode::Right);
@@ -267,8 +267,8 @@ TEST_F(KeyboardTest, EnterOnACellSelectsLetsGoAndMatchesLikeATap) {
     cursorTo(b);
     key(KeyCode::Enter);
     EXPECT_EQ(s.listTuvo.size(), tiles - 2);
-    EXPECT_EQ(s.curScore, 20);
-    EXPECT_EQ(s.boardMatrix[a], kNoTuvo);
+    EXPECT_EQ(s.curScore(), 20);
+    EXPECT_EQ(s.boardMatrix()[a], kNoTuvo);
     EXPECT_EQ(s.firstChoose, nullptr);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Keys), 4u);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Pointer), pointerTouches);
