@@ -4,6 +4,7 @@
 #include "AutoPlayer.h"
 #include "DataFolder.h"
 #include "Resources.h"
+#include "WindowMemory.h"
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
@@ -12,6 +13,7 @@
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
+#include <engine/SpaceReserve.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 #include <host/DesktopHost.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -104,12 +107,21 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         return fail("cannot find the game's resources (looked in " + tried + ")");
     }
 
-    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
+    // Without a data folder the game still plays, as with a settings file it must not read: it
+    // says once that nothing will be saved.
+    std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    std::string noDataFolder;
+    if (dataDir.empty())
+        noDataFolder = "no data folder is known (set XDG_DATA_HOME or HOME, or use --data-dir DIR)";
     std::string error;
-    if (!ensureDataDir(dataDir, error)) return fail(error);
+    if (noDataFolder.empty() && !ensureDataDir(dataDir, error)) noDataFolder = error;
+    if (!noDataFolder.empty()) {
+        std::fprintf(stderr, "vorrel: %s; the game will not save settings or scores this time\n",
+                     engine::printable(noDataFolder).c_str());
+        dataDir.clear();
+    }
     DataFolderLock lock;
-    switch (lock.acquire(dataDir, error)) {
+    switch (dataDir.empty() ? DataFolderLock::Result::Held : lock.acquire(dataDir, error)) {
     case DataFolderLock::Result::Held:
         break;
     case DataFolderLock::Result::Busy:
@@ -120,8 +132,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     }
 
     if (options.seed) setFixedRandomSeed(*options.seed);
-    host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
-                                                                    : options.analyticsLog);
+    host::AnalyticsSink::get().setPath(!options.analyticsLog.empty() ? options.analyticsLog
+                                       : dataDir.empty()             ? std::string()
+                                                                     : analyticsFileIn(dataDir));
     // The file is the record: a session of hours keeps no events in memory.
     host::AnalyticsSink::get().setKeptInMemory(false);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
@@ -134,11 +147,24 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
     stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    std::optional<WindowMemory> windowMemory;
+    if (!options.headless) {
+        windowMemory.emplace(windowFileIn(dataDir));
+        applyRememberedWindow(stageOptions.backend, windowMemory->recalled(), options.sizeGiven,
+                              options.fullscreen);
+    }
     stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;
-    stageOptions.settingsFile = settingsFileIn(dataDir);
+    if (dataDir.empty()) {
+        stageOptions.settingsNotSaved = noDataFolder;
+    } else {
+        stageOptions.settingsFile = settingsFileIn(dataDir);
+        // Records are written off the frame, and a few blocks are kept for them should the disk fill.
+        stageOptions.settingsStore.background = true;
+        stageOptions.settingsStore.reserve = std::make_shared<engine::SpaceReserve>(reserveFileIn(dataDir));
+    }
     stageOptions.fixedStep = options.headless;
     stageOptions.paceFrames = !options.headless;
 
@@ -180,6 +206,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
+        if (!autoPlayer->inputError().empty()) {
+            stage.shutdown();
+            return fail("the built-in player cannot play: " + autoPlayer->inputError());
+        }
     }
 
     SavingNotices savingNotices;
@@ -196,9 +226,15 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     // The player plays every frame; the simulated ad network runs on game time.
     stage.setAwakeHook([&autoPlayer] { return autoPlayer || ads::AdsPlugin::get().runsOnTime(); });
     stage.runLoop();
-    engine::log("input: %llu touches from the pointer, %llu from keys",
+    engine::log("input: %llu touches from the pointer, %llu from keys (%llu from a controller's buttons)",
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
-                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)),
+                static_cast<unsigned long long>(stage.padKeysPressed()));
+
+    if (windowMemory) {
+        if (const std::optional<engine::WindowPlace> place = stage.backend().windowPlace())
+            windowMemory->remember(*place);
+    }
 
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -38,7 +38,13 @@ bool Stage::exists() { return get().started_; }
 Stage::Stage()
     : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()),
       textures_(std::make_unique<TextureCache>()), spriteFrames_(std::make_unique<SpriteFrameCache>()),
-      bitmapFonts_(std::make_unique<BitmapFontCache>()) {}
+      bitmapFonts_(std::make_unique<BitmapFontCache>()), padKeys_([this](KeyCode key, KeyPhase phase) {
+          if (phase == KeyPhase::Pressed) ++padKeysPressed_;
+          if (phase == KeyPhase::Released)
+              onKeyReleased(key);
+          else
+              onKeyPressed(key, phase == KeyPhase::Pressed ? KeyRepeat::First : KeyRepeat::Repeat);
+      }) {}
 Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
@@ -53,8 +59,12 @@ bool Stage::start(Application& app, const StageOptions& options) {
     }
     files_ = Files();
     files_.setRoot(options.resourceRoot);
-    settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
-                                             : std::make_unique<Settings>(options.settingsFile);
+    if (!options.settingsFile.empty())
+        settings_ = std::make_unique<Settings>(options.settingsFile, options.settingsStore);
+    else if (!options.settingsNotSaved.empty())
+        settings_ = Settings::notSaving(options.settingsNotSaved);
+    else
+        settings_ = std::make_unique<Settings>();
     if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
     switch (options.audio) {
     case AudioKind::Device:
@@ -73,6 +83,8 @@ bool Stage::start(Application& app, const StageOptions& options) {
     endRequested_ = false;
     pointerInUse_ = false;
     pointerRest_.forgetPosition();
+    padKeys_.reset();
+    padKeysPressed_ = 0;
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
@@ -120,6 +132,7 @@ void Stage::frame(float dt, Draw drawing) {
                 dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
         }
         lastWall_ = now;
+        padKeys_.advance(dt); // a held direction's repeats, on game time as everything else
         tick(dt);
     }
     const bool statsChanged = frameStats_ && stats_.step(now);
@@ -149,6 +162,7 @@ void Stage::frame(float dt, Draw drawing) {
 
 bool Stage::isStill() const {
     return !transition_ && !RedrawMark::isRaised() && !frameStats_ && !ticker_->wantsEveryFrame() &&
+           !padKeys_.repeating() && // a held arrow repeats on the frames' time
            !(awakeHook_ && awakeHook_());
 }
 
@@ -222,7 +236,8 @@ bool Stage::draw(bool whole) {
     }
     // The statistics display's figures change with every frame drawn (on a canvas, the frame is
     // new every time anyway).
-    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame) : PixelRect{};
+    const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
+    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
     if (!whole && changed_.rects().empty() && !frameStats_) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
@@ -250,7 +265,7 @@ bool Stage::draw(bool whole) {
     shownTarget_ = target.size;
     if (frameStats_) {
         stats_.noteDrawn(r.drawCalls() - callsBefore, drawn * frameArea, frame);
-        stats_.draw(r, frame);
+        stats_.draw(r, frame, statsScale);
     }
     backend_->present();
     shown_.swap(drawing_);
@@ -299,7 +314,7 @@ void Stage::shutdown() {
     view_.reset();
     audio_.reset();
     backend_.reset();
-    settings_ = std::make_unique<Settings>();
+    settings_ = std::make_unique<Settings>(); // the file's writer drains first
     app_ = nullptr;
     started_ = false;
     frameHook_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ChangedArea.h"
 #include "Files.h"
 #include "FrameStats.h"
+#include "GamePad.h"
 #include "Input.h"
 #include "Node.h"
 #include "PointerUse.h"
@@ -35,6 +36,11 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
+    // Why there is no settings file although the front end wanted one (the data folder cannot be
+    // made): said by notSavingReason() as for a file that cannot be read.
+    std::string settingsNotSaved;
+    // How the settings file is written (on a writer thread, with a space reserve).
+    StoreOptions settingsStore;
     // After every write of the settings file, with its error (empty when stored).
     std::function<void(const std::string& error)> settingsWritten;
     bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock
@@ -156,6 +162,8 @@ public:
     bool pointerInUse() const { return pointerInUse_; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
+    // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
+    uint64_t padKeysPressed() const { return padKeysPressed_; }
 
     // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
@@ -164,6 +172,9 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
+    void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
+    void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -247,6 +258,8 @@ private:
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
     PointerUse pointerRest_;
+    PadKeys padKeys_; // a controller's buttons and stick, as keys
+    uint64_t padKeysPressed_ = 0;
     uint64_t touchesBegun_[2] = {0, 0};
 
     int handlerDepth_ = 0;
