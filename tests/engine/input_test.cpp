@@ -48,6 +48,34 @@ TEST_F(EngineTest, DeclinedOrDisabledOrHiddenListenersPassTheTouchOn) {
     EXPECT_EQ(log, (std::vector<std::string>{"declines began", "base began", "base ended"}));
 }
 
+// While one scene fades into the next, a tap reaches neither; once the fade is over the new scene
+// takes it.
+TEST_F(EngineTest, ATapDuringASceneFadeReachesNoScene) {
+    std::vector<std::string> log;
+    auto outgoing = Node::create(), incoming = Node::create();
+    outgoing->setTouchListener(recorder(log, "outgoing", true, true));
+    incoming->setTouchListener(recorder(log, "incoming", true, true));
+    scene->addChild(outgoing);
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(incoming);
+    stage().replaceScene(next, 1.0f);
+    int done = 0;
+    for (int frame : {1, 30, 58}) { // of 60: the outgoing half, the middle, the incoming half
+        frames(frame - done);
+        done = frame;
+        ASSERT_TRUE(stage().inTransition());
+        stage().dispatchTouch(TouchPhase::Began, {1, 1});
+        stage().dispatchTouch(TouchPhase::Ended, {1, 1});
+        EXPECT_TRUE(log.empty()) << "frame " << frame;
+        EXPECT_FALSE(stage().touchActive());
+    }
+    frames(30);
+    ASSERT_FALSE(stage().inTransition());
+    stage().dispatchTouch(TouchPhase::Began, {1, 1});
+    stage().dispatchTouch(TouchPhase::Ended, {1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"incoming began", "incoming ended"}));
+}
+
 TEST_F(EngineTest, ListenerDisabledMidTouchGetsNoEnd) {
     std::vector<std::string> log;
     auto n = Node::create();

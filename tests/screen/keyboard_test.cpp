@@ -4,6 +4,7 @@
 
 #include "support/GameReset.h"
 
+#include "screen/CellTap.h"
 #include "screen/KeyboardFocus.h"
 #include "services/SoundManager.h"
 
@@ -274,6 +275,31 @@ TEST_F(KeyboardTest, EnterOnACellSelectsLetsGoAndMatchesLikeATap) {
     EXPECT_EQ(s.firstChoose, nullptr);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Keys), 4u);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Pointer), pointerTouches);
+}
+
+// One touch at a time: Enter while the mouse button is held on another tile does nothing, and the
+// mouse's own release selects the tile it pressed (the key must not end the mouse's touch).
+TEST_F(KeyboardTest, EnterDuringAMousePressLeavesThePressToTheMouse) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    std::optional<std::pair<Tuvo*, Tuvo*>> pair = findPair();
+    ASSERT_TRUE(pair);
+    const BoardPos keyCell = pair->first->getPosInBoard();
+    Tuvo* pressed = pair->second;
+    const engine::Vec2 mouseAt = cellOnScreen(s, pressed->getPosInBoard());
+    cursorTo(keyCell);
+    engine::Stage& stage = drive().stage();
+    const uint64_t keyTouches = stage.touchesBegun(engine::TouchSource::Keys);
+
+    stage.dispatchTouch(engine::TouchPhase::Began, mouseAt);
+    key(KeyCode::Enter);
+    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(stage.touchesBegun(engine::TouchSource::Keys), keyTouches);
+    EXPECT_TRUE(stage.touchActive()) << "the mouse's press is still held";
+    stage.dispatchTouch(engine::TouchPhase::Ended, mouseAt);
+    EXPECT_EQ(s.firstChoose, pressed);
+    EXPECT_EQ(s.session().selection(), pressed->getPosInBoard());
 }
 
 TEST_F(KeyboardTest, EnterPressesTheFocusedButtonWithItsLookSoundAndHandler) {
