@@ -19,13 +19,22 @@ public:
     RefPtr<Texture> get(const std::string& name, std::string& error);
     // By a path that is already resolved (a file next to a sheet or a font); no reporting.
     RefPtr<Texture> getResolved(const std::string& path, std::string& error);
+    // The picture set in use: 1, 2 or 3 pixels a design unit. A file under the resource root is
+    // read from its copy under @2x/ or @3x/ there, or from the 1x set where that set lacks it.
+    // Changing the set loads every held texture again in place, so nodes keep theirs.
+    void setScale(int scale);
+    int scale() const { return scale_; }
+    // The file that holds `path`'s picture in set `scale`, and its scale (1 when only 1x has it).
+    static std::string variantOf(const std::string& path, int scale, int& found);
     void clear() {
         textures_.clear();
         reported_.clear();
     }
 
 private:
+    RefPtr<Texture> load(const std::string& path, std::string& error) const;
     std::map<std::string, RefPtr<Texture>> textures_;
+    int scale_ = 1;
     std::set<std::string> reported_;
 };
 
@@ -68,6 +77,8 @@ private:
 // image file the sheet names (resolved next to the sheet by the caller).
 bool parseSpriteSheet(const std::string& xml, std::map<std::string, SpriteFrame>& frames,
                       std::string& atlasName, std::string& error);
+// The atlas size a sheet's metadata declares ("size" {w,h}); empty when it declares none.
+Size declaredAtlasSize(const std::string& xml);
 
 // An image by file name, else a frame of a loaded sheet by that name. False with `error` set.
 bool findImage(const std::string& name, SpriteFrame& out, std::string& error);

@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "Sprite.h"
+#include "StderrLog.h"
 #include "Text.h"
 #include "Ticker.h"
 
@@ -190,26 +191,41 @@ void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarg
     drawBars(list, frameToTarget);
 }
 
+int Stage::pictureSetFor(float pixelScale) {
+    constexpr float kSlack = 1e-3f; // 1366 pixels for a 1365-unit design is still the 1x set
+    if (pixelScale <= 1 + kSlack) return 1;
+    if (pixelScale <= 2 + kSlack) return 2;
+    return 3;
+}
+
+void Stage::followOutputScale() {
+    const Affine root = view_->designToFrameTransform();
+    // Drawn on the frame-sized canvas (drawTarget), the scene has the frame's pixels to fill.
+    const Vec2 out = drawsOnCanvas() ? Vec2{1, 1} : backend_->outputScale();
+    const float k = std::max(std::fabs(root.a) * out.x, std::fabs(root.d) * out.y);
+    if (k == pixelScale_ || k <= 0) return;
+    pixelScale_ = k;
+    textures_->setScale(pictureSetFor(k));
+    RedrawMark::raiseWhole(); // other pictures, other text
+}
+
 Stage::DrawTarget Stage::drawTarget() {
     DrawTarget t;
     t.size = backend_->framePixels();
     const Affine root = view_->designToFrameTransform();
-    const Vec2 scale{std::fabs(root.a), std::fabs(root.d)};
-    const Vec2 out = backend_->outputScale();
-    // Where frames are scaled (to the frame, or to the window), drawing clipped in scaled pixels
-    // would not give the pixels of a whole frame: the scene is drawn at its design's own scale into
-    // a kept canvas instead, only where it changed, and the canvas is scaled over the frame whole.
-    if (backend_->keepsPicture() && (scale.x * out.x != 1 || scale.y * out.y != 1)) {
-        const Size canvas{std::ceil(t.size.width / scale.x), std::ceil(t.size.height / scale.y)};
-        if (backend_->beginCanvas(canvas)) {
-            t.canvas = true;
-            t.size = canvas;
-            t.scale = scale;
-            t.frameToTarget = Affine::scaling(1 / scale.x, 1 / scale.y);
-        }
-    }
-    t.root = t.frameToTarget * root;
+    // Scenes are drawn straight into the frame at its own pixels: pictures come from the set for
+    // the frame's scale, and the renderer copies scaled pictures at their drawn size, so a clipped
+    // draw gives the pixels of a whole one. Only where the window scales its frames once more
+    // (a window resized away from its frame) would clipped draws sample differently: there the
+    // scene is drawn at the frame's scale into a kept canvas, scaled over the window whole.
+    if (drawsOnCanvas() && backend_->beginCanvas(t.size)) t.canvas = true;
+    t.root = root;
     return t;
+}
+
+bool Stage::drawsOnCanvas() const {
+    const Vec2 out = backend_->outputScale();
+    return backend_->keepsPicture() && (out.x != 1 || out.y != 1);
 }
 
 bool Stage::draw(bool whole) {
@@ -222,6 +238,7 @@ bool Stage::draw(bool whole) {
         backend_->present();
         return true;
     }
+    followOutputScale();
     const DrawTarget target = drawTarget();
     drawing_.begin(target.size);
     record(drawing_, target.root, target.frameToTarget);
@@ -257,7 +274,7 @@ bool Stage::draw(bool whole) {
     double drawn = (r.coveredArea() - areaBefore) / targetArea;
     if (target.canvas) {
         const Size s = target.size;
-        backend_->drawCanvas({0, 0, s.width * target.scale.x, s.height * target.scale.y});
+        backend_->drawCanvas({0, 0, s.width, s.height});
         drawn += 1; // the frame's every pixel, copied from the canvas
     }
     lastDrawnArea_ = drawn;
@@ -340,6 +357,7 @@ void Stage::endAfterError(int status) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    drainStderrLines(1.0);
     // No static destructors: frames and callbacks are still on the stack below this call.
     std::_Exit(status);
 }
@@ -544,6 +562,9 @@ void Stage::onPointerMotion(Vec2 framePixel) {
 void Stage::onPointerUsed() { pointerInUse_ = true; }
 
 void Stage::onQuitRequested() { end(); }
+void Stage::onOutputResized(Size outputPixels) {
+    if (app_) app_->outputResized(outputPixels);
+}
 void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }

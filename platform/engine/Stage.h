@@ -144,6 +144,12 @@ public:
     // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
+    // Output pixels per design unit (the larger of the two axes): what text is rasterised at and
+    // what the picture set is chosen for (TextureCache::setScale).
+    float pixelScale() const { return pixelScale_; }
+    // The set for `pixelScale`: the smallest at least as large, the largest beyond it.
+    static int pictureSetFor(float pixelScale);
+
     // ---- caches, owned by the stage: their textures go when it closes the backend
     TextureCache& textures() { return *textures_; }
     SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
@@ -172,6 +178,7 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onOutputResized(Size outputPixels) override;
     void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
     void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
     void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }
@@ -209,6 +216,10 @@ private:
         Affine root; // design units to its pixels
     };
     DrawTarget drawTarget();
+    // Picks the picture set for the output's pixels per design unit, and the text scale.
+    void followOutputScale();
+    // True where the window scales frames once more and only what changed is drawn.
+    bool drawsOnCanvas() const;
     // This frame's draws, in the pixels of what is drawn into (`root` from design units,
     // `frameToTarget` from frame pixels).
     void record(DrawList& list, const Affine& root, const Affine& frameToTarget);
@@ -250,6 +261,7 @@ private:
     FrameStats stats_;
     DrawList drawing_, shown_; // this frame's draws, and those of the picture shown
     ChangedArea changed_;
+    float pixelScale_ = 1;       // output pixels per design unit, as last drawn
     bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas
     Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;

@@ -37,10 +37,12 @@ public:
 protected:
     Label();
     void rerender();
+    static float textScale();
     std::string text_;
     TextOptions options_;
     RefPtr<Texture> texture_;
     bool dirty_ = true;
+    float renderedScale_ = 1; // output pixels per unit it was rasterised at
     unsigned renders_ = 0;
 };
 
@@ -61,6 +63,7 @@ struct BitmapFont {
     };
     RefPtr<Texture> page;
     float lineHeight = 0, base = 0;
+    Size pageSize; // as the file declares it (scaleW, scaleH); empty when it does not
     std::map<unsigned, Glyph> glyphs;
 };
 
@@ -95,6 +98,8 @@ public:
     static RefPtr<BitmapText> create(const std::string& text, const std::string& fntFile);
     void setString(const std::string& text);
     const std::string& string() const { return text_; }
+    const std::string& fontFile() const { return fontFile_; }
+    const BitmapFont* font() const { return font_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
 
 protected:

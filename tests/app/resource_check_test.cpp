@@ -67,6 +67,13 @@ Damage garbage() {
 Damage removed() {
     return [](const ResourceCopy& copy, const std::string& file) { fs::remove(copy.root / file); };
 }
+// The file replaced by another shipped picture: a whole PNG, of another size.
+Damage replacedBy(std::string other) {
+    return [other](const ResourceCopy& copy, const std::string& file) {
+        fs::create_directories((copy.root / file).parent_path());
+        fs::copy_file(copy.root / other, copy.root / file, fs::copy_options::overwrite_existing);
+    };
+}
 
 // Starts the app shell with the check on, over `root`, and returns what the check found.
 ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
@@ -101,7 +108,7 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
     struct Case {
         std::string file;
         Damage damage;
-        std::string expected; // one of the errors is exactly this, or starts with it
+        std::string expected; // one of the errors starts with this ("*": any node path between)
     };
     const std::vector<Case> cases = {
         // The largest kind any level deals, and the frames every tile is built of.
@@ -112,7 +119,31 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
         {"Plists/tuvo.plist", replacing("block_selected.png<", "block_chosen.png<"),
          "Plists/tuvo.plist: frame \"Tuvos/block_selected.png\" is missing"},
         {"Plists/tuvo.plist", cutInHalf(), "Plists/tuvo.plist: not well-formed XML"},
-        {"Plists/tuvo.png", garbage(), "Plists/tuvo.plist: atlas: "},
+        {"Plists/tuvo.png", garbage(), "Plists/tuvo.png: not a PNG picture"},
+        // A sheet's picture of another size: every tile drawn as the wrong part of it.
+        {"Plists/tuvo.png", replacedBy("Commons/board.png"),
+         "Plists/tuvo.png: the picture is 523x600 pixels where Plists/tuvo.plist declares 512x256"},
+        {"Commons/number_big.png", replacedBy("Commons/bg0.png"),
+         "Commons/number_big.png: the picture is 2048x768 pixels where Commons/number_big.fnt declares "
+         "512x512"},
+        {"Commons/panel_win.png", replacedBy("Commons/bg0.png"),
+         "Commons/panel_win.png: the picture is 2048x768 pixels where picture-sizes.json declares "},
+        // A 2x set holds each picture at twice its size: one at its 1x size is damage.
+        {"@2x/Commons/icon_clock.png", replacedBy("Commons/icon_clock.png"),
+         "@2x/Commons/icon_clock.png: the picture is "},
+        {"picture-sizes.json", removed(), "picture-sizes.json: not found or cannot be read"},
+        {"picture-sizes.json", replacing("\"Commons/bg0.png\": [2048, 768]", "\"Commons/bg0.png\": [2048]"),
+         "picture-sizes.json: \"Commons/bg0.png\" needs a size [width, height] in whole pixels"},
+        // A glyph the game draws, gone from its font: 7850 would show as 850.
+        {"Commons/number_big.fnt", replacing("char id=55 ", "char id=1055 "),
+         "Commons/number_big.fnt: glyph \"7\" is missing (the game draws numbers with it"},
+        {"CSD/PopUpWinClassic.csb", replacing("\"fontSize\": 40", "\"fontSize\": 100000"),
+         "PopUpWinClassic.csb: root/*: \"fontSize\" 100000 is out of range (1 to 500)"},
+        {"CSD/PopUpWinClassic.csb", replacing("314.0,", "1e308,"),
+         "PopUpWinClassic.csb: root/*: \"position\" 1e+308 is out of range"},
+        {"CSD/PopUpWinClassic.csb", replacing("\"Commons/icon_trophy.png\"", "\"/tmp/icon_trophy.png\""),
+         "PopUpWinClassic.csb: root/*: \"image\" must name a file inside the resources, not "
+         "\"/tmp/icon_trophy.png\""},
         {"Commons/myFontBlack.ttf", garbage(), "Commons/myFontBlack.ttf: "},
         {"Commons/myFontBlack.ttf", removed(), "Commons/myFontBlack.ttf: font not found"},
         {"Commons/bg_sflash.png", removed(), "bg_sflash.png: "},
@@ -139,7 +170,7 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
          "CSD16x9/MainLayer.csb: node \"Timer\" must be a progress bar"},
         {"CSD16x9/MainLayer.csb", replacing("\"Commons/btn_top.png\"", "\"Commons/btn_gone.png\""),
          "CSD16x9/MainLayer.csb: root/Top: "},
-        {"Commons/number_white.png", garbage(), "CSD16x9/MainLayer.csb: root/"},
+        {"Commons/number_white.png", garbage(), "Commons/number_white.png: not a PNG picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " -> " + c.expected);
@@ -148,9 +179,13 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
         bool started = true;
         const ResourceReport report = launchOver(copy.root, &started);
         EXPECT_FALSE(started);
+        // "*" in the expected line stands for the node's path.
+        const size_t star = c.expected.find('*');
+        const std::string head = c.expected.substr(0, star);
+        const std::string tail = star == std::string::npos ? "" : c.expected.substr(star + 1);
         bool found = false;
         for (const std::string& e : report.errors)
-            found = found || e.rfind(c.expected, 0) == 0;
+            found = found || (e.rfind(head, 0) == 0 && e.find(tail, head.size()) != std::string::npos);
         EXPECT_TRUE(found) << joined(report.errors);
     }
 }
@@ -179,8 +214,7 @@ TEST(ResourceCheck, ADamagedOrMissingSoundOnlyWarns) {
 }
 
 // The program as installed: its resources lie next to the binary.
-TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
-    ResourceCopy install;
+void layOutAsInstalled(const ResourceCopy& install) {
     fs::rename(install.root / "Plists", install.root / "Plists.tmp");
     fs::create_directory(install.root / "resources");
     for (const fs::directory_entry& e : fs::directory_iterator(install.root))
@@ -189,9 +223,41 @@ TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
     fs::rename(install.root / "resources" / "Plists.tmp", install.root / "resources" / "Plists");
     fs::copy_file(VORREL_TEST_BINARY, install.root / "vorrel");
     fs::create_directory(install.root / "data");
+}
+
+std::vector<std::string> installedArgs(const ResourceCopy& install) {
+    return {"--headless", "--frames", "5", "--data-dir", (install.root / "data").string()};
+}
+
+// A damaged picture and a damaged font: each said once, in our words, with the bytes of the
+// file escaped; nothing of the picture decoder's own.
+TEST(ResourceCheck, TheProgramSaysEachDamageOnceInItsOwnWords) {
+    ResourceCopy install;
+    layOutAsInstalled(install);
+    const std::string png = install.read("resources/Commons/number_white.png");
+    // The header whole, the picture data spoilt: the decoder gets far enough to complain.
+    install.write("resources/Commons/number_white.png", png.substr(0, 40) + std::string(200, '\xee'));
+    replacing("char id=55 ", "char id=5\xff\xfe"
+                             "5 ")(install, "resources/Commons/number_big.fnt");
+    apptest::ChildProcess run((install.root / "vorrel").string(), installedArgs(install),
+                              apptest::headlessEnv());
+    EXPECT_EQ(run.finish(), 1);
+    const std::string& err = run.err();
+    EXPECT_EQ(err.find("libpng"), std::string::npos) << err;
+    size_t picture = 0;
+    for (size_t at = err.find("number_white.png"); at != std::string::npos;
+         at = err.find("number_white.png", at + 1))
+        ++picture;
+    EXPECT_EQ(picture, 1u) << err;
+    EXPECT_NE(err.find("id=\"5\\xff\\xfe5\" is not a whole number"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\xff'), std::string::npos) << err;
+}
+
+TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
+    ResourceCopy install;
+    layOutAsInstalled(install);
     const std::string program = (install.root / "vorrel").string();
-    const std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir",
-                                           (install.root / "data").string()};
+    const std::vector<std::string> args = installedArgs(install);
 
     replacing("saganhimtuvo17.png<", "saganhimtuvo71.png<")(install, "resources/Plists/tuvo.plist");
     apptest::ChildProcess broken(program, args, apptest::headlessEnv());

@@ -1,10 +1,13 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "ImageFile.h"
 #include "LeakCheck.h"
 
 #include "../FrameFit.h"
+#include "../LibraryNoise.h"
 #include "../Log.h"
+#include "../PixelBudget.h"
 #include "../Redraw.h"
 
 #include <SDL_image.h>
@@ -14,10 +17,14 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace engine {
 
@@ -54,6 +61,21 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Why SDL fell back to drawing off screen: the display the environment names could not be opened.
+std::string unreachableDisplay(const char* driver) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (x && *x) why = std::string("cannot open the X display \"") + x + "\"";
+    if (wayland && *wayland)
+        why += (why.empty() ? "" : ", nor ") + std::string("the Wayland display \"") + wayland + "\"";
+    return why.empty() ? std::string("SDL video driver \"") + driver + "\"" : why;
+}
+
+// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
+// room for a change of scene; bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+
 } // namespace
 
 SdlBackend::~SdlBackend() {
@@ -77,6 +99,14 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
     options_ = options;
     if (options_.frameSize.width < 1 || options_.frameSize.height < 1) {
         error = "frame size must be at least 1x1";
+        return false;
+    }
+    // A window's frame is drawn letterboxed in whatever window it gets; a headless one is the picture.
+    if (kind_ == BackendKind::Window) {
+        options_.frameSize = fitPixelBudget(options_.frameSize);
+    } else if (!withinPixelBudget(options_.frameSize.width, options_.frameSize.height)) {
+        error = format("a frame of %.0fx%.0f pixels is too large (%s)", double(options_.frameSize.width),
+                       double(options_.frameSize.height), pixelBudgetText().c_str());
         return false;
     }
     const bool ok = kind_ == BackendKind::Window ? openWindow(error) : openHeadless(error);
@@ -123,8 +153,10 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
         return false;
     }
     subsystems_ |= SDL_INIT_EVENTS;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(options_.frameSize.width),
-                                              int(options_.frameSize.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    const Size room{std::max(options_.frameSize.width, options_.headlessRoom.width),
+                    std::max(options_.frameSize.height, options_.headlessRoom.height)};
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, int(room.width), int(room.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         error = std::string("cannot create a software renderer: ") + SDL_GetError();
@@ -134,7 +166,13 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
 }
 
 bool SdlBackend::openWindow(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool video = false;
+    {
+        // Display libraries complain on standard error about each display they cannot reach.
+        LibraryNoise quiet;
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!video) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
@@ -145,7 +183,7 @@ bool SdlBackend::openWindow(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool fallback = !asked || !driver || std::strcmp(asked, driver) != 0;
     if (driver && fallback && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
+        error = "no display to open a window on (" + unreachableDisplay(driver) + ")";
         return false;
     }
     chooseWindowFrame();
@@ -210,7 +248,7 @@ void SdlBackend::chooseWindowFrame() {
     if (options_.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         windowed_ = largestFit(windowed_, {float(usable.w), float(usable.h)});
     if (options_.fullscreen) {
-        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
+        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = fitPixelBudget(d);
         return;
     }
     options_.frameSize = windowed_;
@@ -268,9 +306,10 @@ void SdlBackend::shrinkIntoUsableArea() {
 
 void SdlBackend::setIcon() {
     if (options_.iconFile.empty()) return;
-    SDL_Surface* icon = IMG_Load(options_.iconFile.c_str());
+    std::string error;
+    SDL_Surface* icon = loadImageFile(options_.iconFile, error);
     if (!icon) {
-        log("window icon %s: %s", options_.iconFile.c_str(), IMG_GetError());
+        log("window icon: %s", error.c_str());
         return;
     }
     SDL_SetWindowIcon(window_, icon);
@@ -284,20 +323,42 @@ Size SdlBackend::displaySize() const {
     return {float(mode.w), float(mode.h)};
 }
 
-void SdlBackend::setFrameSize(Size size) {
-    if (size.width < 1 || size.height < 1) return;
-    options_.frameSize = size;
+bool SdlBackend::setFrameSize(Size size) {
+    if (size.width < 1 || size.height < 1) return false;
+    // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    const Size frame = fitPixelBudget(size);
+    // The software renderer draws on its one surface for good: a frame must fit in it.
+    if (surface_ && (int(frame.width) > surface_->w || int(frame.height) > surface_->h)) {
+        log("headless frame %gx%g refused: the surface holds %dx%d", frame.width, frame.height, surface_->w,
+            surface_->h);
+        return false;
+    }
+    options_.frameSize = frame;
     if (kind_ == BackendKind::Window && renderer_)
-        SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
-    if (drawer_) drawer_->setFrameSize(size);
+        SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    else if (window_)
+        SDL_SetWindowSize(window_, int(frame.width), int(frame.height)); // the offscreen OpenGL one
+    if (drawer_) {
+        drawer_->setFrameSize(options_.frameSize);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
+    }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
+    return true;
+}
+
+Size SdlBackend::outputPixels() const {
+    int w = 0, h = 0;
+    if (kind_ != BackendKind::Window || !renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+        return options_.frameSize;
+    return {float(w), float(h)};
 }
 
 void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->setFrameSize(options_.frameSize);
+    drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -363,11 +424,17 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 cancelTouch(sink);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                sink.onWindowChanged();
+                // Uncovered: a software window still holds the picture it showed; show it again.
+                if (!showKeptPicture()) RedrawMark::raiseWhole();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The window's picture was lost or rescaled: draw all of it again.
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
+                // The window's picture was rescaled: draw all of it again.
+                noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                if (kind_ == BackendKind::Window && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    sink.onOutputResized(outputPixels());
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 noteWindowed();
@@ -424,7 +491,16 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
     }
 }
 
+bool SdlBackend::showKeptPicture() {
+    // Only a picture drawn and presented whole since the window last changed is worth showing.
+    if (kind_ != BackendKind::Window || !window_ || !keepsPicture() || !presented_ ||
+        RedrawMark::isWholeRaised())
+        return false;
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
+
 void SdlBackend::present() {
+    presented_ = true;
     if (kind_ == BackendKind::Window) {
         if (keepFrames_) {
             std::string ignored;
@@ -449,6 +525,8 @@ Vec2 SdlBackend::outputScale() const {
 }
 
 bool SdlBackend::beginCanvas(Size size) {
+    // A thin frame scaled to a tall design would want a canvas of billions of pixels.
+    if (!withinPixelBudget(size.width, size.height)) return false;
     const int w = int(size.width), h = int(size.height);
     if (!canvas_ || canvasW_ != w || canvasH_ != h) {
         if (canvas_) SDL_DestroyTexture(canvas_);
@@ -561,9 +639,48 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    const bool ok = writePng(s, path, error);
     SDL_FreeSurface(s);
+    return ok;
+}
+
+namespace {
+
+// Opened without waiting: a FIFO nobody reads is an error now, not a program that never ends.
+FILE* openForWriting(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": " + (errno == ENXIO ? "a FIFO that nobody is reading" : std::strerror(errno));
+        return nullptr;
+    }
+    // A reader is there: from now on writes wait for it as for any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+// Every write checked to the last: a full disk (or /dev/full) is a failed screenshot, not a silent one.
+bool SdlBackend::writePng(SDL_Surface* s, const std::string& path, std::string& error) {
+    FILE* file = openForWriting(path, error);
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    bool ok = out && IMG_SavePNG_RW(s, out, 0) == 0;
+    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    if (out) SDL_RWclose(out);
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int why = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (ok && (!flushed || !closed)) {
+        error = path + ": cannot write the PNG: " + (why ? std::strerror(why) : std::strerror(errno));
+        ok = false;
+    }
     return ok;
 }
 
@@ -624,11 +741,8 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        error = "cannot load image \"" + path + "\": " + IMG_GetError();
-        return nullptr;
-    }
+    SDL_Surface* s = loadImageFile(path, error);
+    if (!s) return nullptr;
     return adopt(s, error);
 }
 

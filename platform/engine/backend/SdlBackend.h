@@ -24,6 +24,7 @@ public:
     void pollEvents(BackendEvents& sink) override;
     Renderer& renderer() override { return *drawer_; }
     void present() override;
+    bool showKeptPicture() override;
     bool keepsPicture() const override { return drawer_ && drawer_->software(); }
     Vec2 outputScale() const override;
     bool beginCanvas(Size size) override;
@@ -32,7 +33,8 @@ public:
     void toggleFullscreen() override;
     bool isFullscreen() const override;
     Size displaySize() const override;
-    void setFrameSize(Size size) override;
+    bool setFrameSize(Size size) override;
+    Size outputPixels() const override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     Color4B readPixel(int x, int y) override;
     // Read from the renderer: a window's output pixels, or the headless frame.
@@ -64,6 +66,7 @@ private:
     void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
+    static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);
     void cancelTouch(BackendEvents& sink);
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
     bool mouseDown_ = false;
+    bool presented_ = false; // a frame was presented since the window's picture was last lost
     Size windowed_;          // the window's size when not full screen
     SDL_Point windowedAt_{}; // and its place
     bool windowedKnown_ = false;
