@@ -122,7 +122,7 @@ std::string layoutState(MainGameScreen& s) {
                           "\"timeLeft\":%.4f,\"moves\":%d,\"selected\":%s,\"cursor\":[%d,%d]",
                           flag(BoardView::of(s.rootNode).upright()), tile,
                           smallest == std::numeric_limits<float>::max() ? 0.f : smallest, all.json().c_str(),
-                          s.timeLeft, s.moveReset, selected.c_str(), cursor.col(), cursor.row());
+                          s.timeLeft(), s.moveReset(), selected.c_str(), cursor.col(), cursor.row());
 }
 
 std::string g_text; // the last answer, valid until the next call
