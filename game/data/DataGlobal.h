@@ -36,6 +36,9 @@ public:
     int getBestScore();
     void setBestScoreExtend(int score);
     int getBestScoreExtend();
+    // The best score of a mode: the two above, chosen by the mode.
+    void setBestScoreOf(GameMode mode, int score);
+    int getBestScoreOf(GameMode mode);
 
     // ---- the text encoding of stored keys and values
     std::string encoded(std::string text);

@@ -56,9 +56,6 @@ void MainGameScreen::onExit() {
         engine::log("Restert game");
         data->setLevel(0);
     }
-    if (gameMode() == Classic)
-        data->setBestScore(bestScore());
-    else
-        data->setBestScoreExtend(bestScore());
+    data->setBestScoreOf(gameMode(), bestScore());
     engine::Layer::onExit();
 }

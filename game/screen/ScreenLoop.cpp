@@ -12,17 +12,6 @@
 #include <engine/Stage.h>
 #include <engine/Text.h>
 
-namespace {
-// A record is stored the moment it is made, so that no way of ending the program loses it.
-void storeBestScore(GameMode mode, int score) {
-    DataGlobal* data = DataGlobal::getInstance();
-    if (mode == Classic)
-        data->setBestScore(score);
-    else
-        data->setBestScoreExtend(score);
-}
-} // namespace
-
 void MainGameScreen::update(float dt) { applyStep(session_.step(dt)); }
 
 // In the session's order: time out, a cleared board, a stuck board.
@@ -98,7 +87,8 @@ void MainGameScreen::updateScore() {
 
 void MainGameScreen::showScore(bool bestRaised) {
     layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore()));
-    if (bestRaised) storeBestScore(gameMode(), bestScore());
+    // A record is stored the moment it is made, so that no way of ending the program loses it.
+    if (bestRaised) DataGlobal::getInstance()->setBestScoreOf(gameMode(), bestScore());
 }
 
 void MainGameScreen::showCompleteMode(const GameMode& mode) {

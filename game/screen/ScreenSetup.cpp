@@ -4,6 +4,7 @@
 
 #include "data/DataGlobal.h"
 #include "rules/ModeRules.h"
+#include "screen/DialogStyle.h"
 #include "screen/KeyboardFocus.h"
 #include "screen/LayoutPlace.h"
 #include "services/Native.h"
@@ -16,22 +17,9 @@
 namespace {
 
 constexpr const char* kFirstTimeLayout = "NewGamePopupFirstTime.csb";
-constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
-constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
 constexpr engine::Color4B kLoseTitleColor{172, 227, 96, 255};
 constexpr int kPopupZ = 9000000;
 constexpr int kFirstTimePopupZ = 99;
-
-int storedBestScore(GameMode mode) {
-    DataGlobal* data = DataGlobal::getInstance();
-    return mode == Classic ? data->getBestScore() : data->getBestScoreExtend();
-}
-
-engine::RefPtr<engine::Label> dialogLabel(const char* text, float size, engine::Color4B color) {
-    engine::RefPtr<engine::Label> label = engine::Label::create(text, kDialogFont, size);
-    label->setTextColor(color);
-    return label;
-}
 
 } // namespace
 
@@ -91,7 +79,7 @@ void MainGameScreen::readGameState() {
     DataGlobal* data = DataGlobal::getInstance();
     const GameMode mode = data->getModeGame();
     session_.begin(
-        {mode, data->getLevel(), data->getMoveReset(), data->getCurScore(), storedBestScore(mode)});
+        {mode, data->getLevel(), data->getMoveReset(), data->getCurScore(), data->getBestScoreOf(mode)});
     if (level() == 0) data->setMoveReset(moveReset());
 }
 
@@ -134,10 +122,10 @@ void MainGameScreen::addDialogBackgroundsAndTitles() {
         addBackgroudBlack(popup);
 
     const engine::Size exitSize = exitPopup->contentSize();
-    engine::RefPtr<engine::Label> exitTitle = dialogLabel("DO YOU WANT TO EXIT?", 44, kDialogTextColor);
+    engine::RefPtr<engine::Label> exitTitle = dialog::label("DO YOU WANT TO EXIT?", 44);
     exitTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 55);
     exitPopup->addChild(exitTitle);
-    engine::RefPtr<engine::Label> loseTitle = dialogLabel("YOU LOSE", 64, kLoseTitleColor);
+    engine::RefPtr<engine::Label> loseTitle = dialog::label("YOU LOSE", 64, kLoseTitleColor);
     loseTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 155);
     losePopup->addChild(loseTitle);
 }
