@@ -2,12 +2,14 @@
 // frame pixels), which screen is up, the sound state and the stored best scores. The page's
 // script calls it; nothing in the game depends on it.
 #include "data/DataGlobal.h"
+#include "screen/KeyboardFocus.h"
 #include "screen/MainGameScreen.h"
 #include "services/SoundManager.h"
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
+#include <engine/Text.h>
 
 #include <emscripten.h>
 
@@ -82,6 +84,18 @@ std::string screenState(engine::Stage& stage, MainGameScreen& s) {
         flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
 }
 
+// What a phone player sees of the keyboard's focus frame and of the ad's words.
+std::string phoneState(MainGameScreen* s, engine::Node* ad) {
+    const engine::FocusFrame* frame = s && s->keyboardFocus() ? s->keyboardFocus()->frame() : nullptr;
+    const auto* title = ad ? dynamic_cast<const engine::Label*>(ad->child("Title")) : nullptr;
+    std::string words = title ? title->string() : std::string();
+    for (char& c : words)
+        if (c == '"' || c == '\\') c = ' ';
+    const std::string pause = s ? centre(s->rootNode->find("Pause")) : std::string("null");
+    return engine::format(",\"focusFrame\":%s,\"adTitle\":\"%s\",\"pause\":%s", flag(shown(frame)),
+                          words.c_str(), pause.c_str());
+}
+
 std::string g_text; // the last answer, valid until the next call
 
 } // namespace
@@ -105,6 +119,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
                             adCorner.c_str());
     MainGameScreen* s = MainGameScreen::s_Instance;
     g_text += s && s->isRunning() ? screenState(stage, *s) : std::string(",\"screen\":false");
+    g_text += phoneState(s && s->isRunning() ? s : nullptr, ad);
     g_text += "}";
     return g_text.c_str();
 }

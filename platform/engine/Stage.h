@@ -139,6 +139,9 @@ public:
     bool touchActive() const { return !claimed_.empty(); }
     // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
+    // Hides the focus frame until the next key, as a touch does (a phone's page starts so: the
+    // frame shows once a key is pressed).
+    void hideFocusUntilKey() { pointerInUse_ = true; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
 

@@ -5,6 +5,7 @@
 #include "SdlRenderer.h"
 #include "SdlText.h"
 #include "SdlTexture.h"
+#include "SingleTouch.h"
 
 #include <SDL.h>
 
@@ -57,6 +58,8 @@ private:
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     void cancelTouch(BackendEvents& sink);
+    static void send(const SingleTouch::Events& events, BackendEvents& sink);
+    Vec2 fingerPixel(const SDL_TouchFingerEvent& finger) const;
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
 
@@ -74,7 +77,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
-    bool mouseDown_ = false;
+    SingleTouch touch_; // the mouse and every finger
     bool background_ = false;
     // Window frames are read back before they are presented (the back buffer is gone after).
     bool keepFrames_ = false;
