@@ -1,4 +1,5 @@
-# Entry points: `make play` and `make test`. Both install missing Debian packages first.
+# Entry points: `make play` and `make test`. Both install missing Debian packages first: `play` only
+# what the game needs, and builds only the game; `test` what the tests need, and builds everything.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -9,23 +10,37 @@ SOAK_GAMES ?= 12
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test test-whole test-sanitize sanitize-build fuzz soak build deps assets bench format format-check clean web web-test
+.PHONY: play test test-whole test-sanitize sanitize-build fuzz soak build game configure deps test-deps extras-deps assets bench format format-check clean web web-test
 WEB_BUILD ?= build-web
 
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps --tests
+
+extras-deps:
+	@scripts/install-deps --extras
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+# Configured again, so that packages installed since (GoogleTest, a JDK) bring their targets in.
+configure: test-deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+# The game's program alone: the first window does not wait for the tests and benchmarks.
+game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vorrel
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: game
 	$(BUILD)/vorrel $(ARGS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
 # Every test program as one process, then shuffled (ctest above runs one process per test).
 test-whole: build
@@ -37,17 +52,17 @@ test-whole: build
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1
 
-sanitize-build: deps
+sanitize-build: extras-deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORREL_SANITIZE=ON -DVORREL_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 600
 	$(SAN_ENV) JOBS=$(JOBS) RUNS=shuffled scripts/run-test-programs $(SAN_BUILD)
 
 # libFuzzer needs clang; the build folder is its own (-O1 with line tables: quick to build, and
 # stack traces name the line). FUZZ_SECONDS per target, FUZZ_JOBS at once, FUZZ_TARGETS to pick.
-fuzz: deps
+fuzz: extras-deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_FLAGS="-O1 -g1" \
 		-DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DVORREL_FUZZ=ON -DVORREL_TESTS=OFF -DVORREL_BENCH=OFF

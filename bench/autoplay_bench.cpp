@@ -13,9 +13,9 @@ using namespace player;
 namespace {
 
 BoardMatrix dealt(long seed, int kindCount) {
-    srand48(seed);
+    Rand48 random(seed);
     BoardMatrix m;
-    fillBoard(m, dealKinds(kindCount));
+    fillBoard(m, dealKinds(kindCount, random));
     return m;
 }
 

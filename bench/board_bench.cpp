@@ -21,9 +21,9 @@ using namespace logic;
 namespace {
 
 BoardMatrix dealtBoard(long seed, int kindCount) {
-    srand48(seed);
+    Rand48 random(seed);
     BoardMatrix m;
-    fillBoard(m, dealKinds(kindCount));
+    fillBoard(m, dealKinds(kindCount, random));
     return m;
 }
 

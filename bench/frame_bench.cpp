@@ -3,6 +3,7 @@
 // with the area its draws cover, and the same frame drawn whole. Its own main closes the game before the
 // process's statics go.
 #include "app/AppShell.h"
+#include "app/RandomSeed.h"
 #include "screen/MainGameScreen.h"
 #include "screen/Tuvo.h"
 
@@ -49,6 +50,7 @@ driver::Driver* playingGame() {
     if (d) return ready ? d.get() : nullptr;
     driver::DriverOptions o;
     o.audio = engine::AudioKind::Silent;
+    setFixedRandomSeed(1); // the same board in every run, so runs compare
     app = std::make_unique<AppShell>();
     d = std::make_unique<driver::Driver>(*app, o);
     if (!d->started()) return nullptr;

@@ -222,6 +222,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
+                // "--screenshot --verbose" forgot the file name: taking the next option as it would
+                // write a file called "--verbose". A name that really starts so is given with '='.
+                if (args[i + 1].rfind("--", 0) == 0)
+                    return fail("option '--" + name + "' needs a value (" + option->value +
+                                "), not the option '" + engine::printable(args[i + 1]) +
+                                "' (a value starting with -- is given as --" + name + "=VALUE)");
                 value = args[++i];
             } else {
                 return fail("option '--" + name + "' needs a value (" + option->value + ")");

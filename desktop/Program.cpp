@@ -193,6 +193,8 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();
     });
 
+    // The player plays every frame; the simulated ad network runs on game time.
+    stage.setAwakeHook([&autoPlayer] { return autoPlayer || ads::AdsPlugin::get().runsOnTime(); });
     stage.runLoop();
     engine::log("input: %llu touches from the pointer, %llu from keys",
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),

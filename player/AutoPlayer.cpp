@@ -177,10 +177,13 @@ void AutoPlayer::act(MainGameScreen& s) {
         if (!popup) return;
         if (gameRunning_) endGame(s, "completed");
         if (gamesEnded_ >= options_.games || !looked(popup)) return;
-        // The next game is the other mode, which the popup itself offers.
-        const GameMode other = s.gameMode == Classic ? Extend : Classic;
+        // Every game is played in the mode asked for: Replay plays the same mode again, and the
+        // popup's other button the other one.
         startGame();
-        press(s, popup->find(other == Extend ? "Board/Extend" : "Board/Classic"));
+        if (options_.mode == s.gameMode)
+            press(s, popup->find("Board/Replay"));
+        else
+            press(s, popup->find(options_.mode == Extend ? "Board/Extend" : "Board/Classic"));
         return;
     }
     if (shown(s.pauseLayer)) {

@@ -5,6 +5,7 @@
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
+#include "data/GameRandom.h"
 #include "services/AdsDelegate.h"
 
 #include <ads/AdsPlugin.h>
@@ -68,7 +69,7 @@ bool AppShell::launch() {
         if (!resourceReport_.ok()) return false;
     }
 
-    srand48(launchRandomSeed());
+    gameRandom().reseed(launchRandomSeed());
 
     ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
     adsPlugin.init();

@@ -1,4 +1,4 @@
-// The seed of the C library's 48-bit generator: the calendar time, unless the command line fixed one.
+// The seed of the game's generator (data/GameRandom.h): the calendar time, unless the command line fixed one.
 #pragma once
 
 void setFixedRandomSeed(long seed);

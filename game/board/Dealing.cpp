@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <utility>
 
 namespace logic {
 
-void boardShuffle(std::vector<TypeOfTuvo>& list) {
+void boardShuffle(std::vector<TypeOfTuvo>& list, Rand48& random) {
     if (list.empty()) return;
     for (std::size_t i = 1; i < list.size(); ++i) {
-        const std::size_t j = static_cast<std::size_t>(lrand48()) % (i + 1);
+        const std::size_t j = static_cast<std::size_t>(random.next()) % (i + 1);
         std::swap(list[i], list[j]);
     }
 }
@@ -25,7 +24,7 @@ void refill(std::vector<TypeOfTuvo>& pool, int lastKind) {
 
 } // namespace
 
-std::vector<TypeOfTuvo> dealKinds(int kindCount) {
+std::vector<TypeOfTuvo> dealKinds(int kindCount, Rand48& random) {
     assert(kindCount >= 2 && kindCount <= kPairCount && "a board needs 2 to 56 kinds");
     std::vector<TypeOfTuvo> pool;
     pool.reserve(static_cast<std::size_t>(std::max(kindCount, 0)));
@@ -36,7 +35,7 @@ std::vector<TypeOfTuvo> dealKinds(int kindCount) {
     for (int pick = 0; pick < kPairCount; ++pick) {
         // The refill leaves out the last kind, so it lies on exactly one pair.
         if (pool.empty()) refill(pool, kindCount - 1);
-        boardShuffle(pool);
+        boardShuffle(pool, random);
         if (pool.empty()) break; // kindCount <= 1: nothing left to pick from
         deal.push_back(pool.front());
         pool.erase(pool.begin());
@@ -44,7 +43,7 @@ std::vector<TypeOfTuvo> dealKinds(int kindCount) {
     const std::size_t picks = deal.size();
     for (std::size_t i = 0; i < picks; ++i)
         deal.push_back(deal[i]);
-    boardShuffle(deal);
+    boardShuffle(deal, random);
     return deal;
 }
 

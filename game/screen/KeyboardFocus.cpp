@@ -3,6 +3,7 @@
 
 #include "screen/MainGameScreen.h"
 
+#include <engine/Log.h>
 #include <engine/Stage.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ public:
     }
     void onEnter() override {
         engine::FocusFrame::onEnter();
-        scheduleUpdate();
+        scheduleUpdate(StepPace::WithOthers); // it follows the screen; alone it changes nothing
     }
 
 private:
@@ -69,6 +70,7 @@ KeyboardFocus::KeyboardFocus(MainGameScreen& screen) : screen_(screen) {
     stack_.reserve(kMaxGroups);
     engine::RefPtr<ScreenFocusFrame> frame = ScreenFocusFrame::create(*this);
     frame->setName("KeyboardFocus");
+    frame->setVisible(false); // until placed
     frame_ = frame.get();
     screen_.addChild(frame, kFrameZ);
 }
@@ -167,10 +169,21 @@ void KeyboardFocus::enter(engine::Node* group) {
 
 void KeyboardFocus::refresh() {
     engine::Node* top = topmostGroup();
-    if (!entered_ || top != group_) enter(top);
+    const bool sameGroup = entered_ && top == group_;
+    if (!sameGroup) enter(top);
     collectButtons();
-    if (focusedIndex() < 0) focused_ = group_ && !buttons_.empty() ? buttons_.front() : nullptr;
+    if (focusedIndex() < 0) {
+        // A button that gave way to another in its place (sound on and off) hands the focus on.
+        engine::Button* inItsPlace = sameGroup && focused_ ? buttonAt(focusedAt_) : nullptr;
+        focused_ = inItsPlace ? inItsPlace : group_ && !buttons_.empty() ? buttons_.front() : nullptr;
+    }
     placeFrame();
+}
+
+engine::Button* KeyboardFocus::buttonAt(engine::Vec2 point) const {
+    for (engine::Button* b : buttons_)
+        if (worldBox(*b).contains(point)) return b;
+    return nullptr;
 }
 
 engine::Vec2 KeyboardFocus::cellCentre(BoardPos cell) const {
@@ -180,7 +193,11 @@ engine::Vec2 KeyboardFocus::cellCentre(BoardPos cell) const {
 void KeyboardFocus::placeFrame() {
     const bool onBoard = !group_ && !focused_ && screen_.rootNode;
     const bool shown = !engine::Stage::get().pointerInUse() && (focused_ || onBoard);
-    if (frame_->isVisible() != shown) frame_->setVisible(shown);
+    if (focused_) focusedAt_ = centreOf(*focused_);
+    if (frame_->isVisible() != shown) {
+        frame_->setVisible(shown);
+        engine::log("focus: frame %s", shown ? "shown" : "hidden");
+    }
     if (!shown) return;
     engine::Rect area;
     engine::FocusFrame::Shape shape;

@@ -52,6 +52,8 @@ private:
     void pressAt(engine::Vec2 point, engine::KeyCode key);
     void pressFocus(engine::KeyCode key);
     void pressPauseOrResume();
+    // The reachable button whose box holds `point` (world space).
+    engine::Button* buttonAt(engine::Vec2 point) const;
     void placeFrame();
     engine::Vec2 cellCentre(BoardPos cell) const;
 
@@ -60,6 +62,7 @@ private:
     engine::Node* group_ = nullptr;
     bool entered_ = false;
     engine::Button* focused_ = nullptr;
+    engine::Vec2 focusedAt_; // the focused button's centre, where a button taking its place would be
     BoardPos cursor_ = cellAt(kFirstCol, kLastRow);
     std::vector<engine::Button*> buttons_;
     std::vector<Left> stack_; // the groups left for the one on top, oldest first

@@ -1,5 +1,6 @@
 // The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
 #include "board/Dealing.h"
+#include "data/GameRandom.h"
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
 
@@ -8,7 +9,7 @@
 #include <utility>
 
 void MainGameScreen::creatBoardTuvo(int kindCount) {
-    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount);
+    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount, gameRandom());
     logic::fillBoard(boardMatrix, deal);
 
     engine::Node* layer = rootNode ? rootNode->child("TuvosLayer") : nullptr;

@@ -1,6 +1,7 @@
 // The screen's match members: taking a pair off, the move test, and the reshuffle.
 #include "board/Availability.h"
 #include "board/Dealing.h"
+#include "data/GameRandom.h"
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
 #include "services/SoundManager.h"
@@ -44,7 +45,7 @@ void MainGameScreen::resetBoard() {
                 cells.push_back(cellAt(x, y));
                 kinds.push_back(boardMatrix.at(x, y));
             }
-    logic::boardShuffle(kinds);
+    logic::boardShuffle(kinds, gameRandom());
     for (std::size_t j = 0; j < cells.size(); ++j)
         boardMatrix[cells[j]] = kinds[j];
     resetTuvo();

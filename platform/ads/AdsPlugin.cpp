@@ -166,6 +166,13 @@ void AdsPlugin::tick(float dt) {
     }
 }
 
+bool AdsPlugin::runsOnTime() const {
+    if (placeholder_) return true;
+    for (const auto& entry : units_)
+        if (entry.second.state == UnitState::Loading) return true;
+    return false;
+}
+
 void AdsPlugin::followStageTime() {
     if (!engine::Stage::exists()) return;
     const double now = engine::Stage::get().gameTime();

@@ -47,6 +47,9 @@ public:
     // that has no dt at hand; the first call only takes the time).
     void followStageTime();
 
+    // True while time moves something: a unit loading, or an ad on screen closing by itself.
+    bool runsOnTime() const;
+
     // The ad on screen.
     bool isShowing() const { return bool(placeholder_); }
     const std::string& showingUnit() const { return showingUnit_; }

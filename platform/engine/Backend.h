@@ -37,8 +37,13 @@ public:
     virtual void onTouch(TouchPhase phase, Vec2 framePixel) = 0;
     virtual void onKeyPressed(KeyCode key, KeyRepeat repeat) = 0;
     virtual void onKeyReleased(KeyCode key) = 0;
-    // The mouse moved with no button held (it only hides the keyboard's focus frame).
-    virtual void onPointerMoved() = 0;
+    // The mouse moved with no button held, to `framePixel` (it only hides the keyboard's focus
+    // frame, once it has really moved).
+    virtual void onPointerMotion(Vec2 framePixel) = 0;
+    // A mouse button other than the one that touches, or the wheel: the hand is on the mouse.
+    virtual void onPointerUsed() = 0;
+    // The window appeared, moved or changed size: the pointer's place in it changed on its own.
+    virtual void onWindowChanged() = 0;
     virtual void onQuitRequested() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
@@ -106,6 +111,8 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock
     virtual void sleep(double seconds) = 0;
+    // Sleeps until the platform has an event for pollEvents, or `seconds` have passed.
+    virtual void waitForEvent(double seconds) { sleep(seconds); }
     // What is drawing, for logs: "headless (opengl)", "window (software)", "null".
     virtual std::string describe() const { return {}; }
 };

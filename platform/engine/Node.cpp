@@ -233,8 +233,9 @@ void Node::stepActions(float dt) {
     updateTickerMembership();
 }
 
-void Node::scheduleUpdate() {
+void Node::scheduleUpdate(StepPace pace) {
     updateScheduled_ = true;
+    updateKeepsAwake_ = pace == StepPace::EveryFrame;
     updateTickerMembership();
 }
 

@@ -109,7 +109,11 @@ public:
     // Steps and actions run while the node is in a stage's tree: the stage hands its ticker to the
     // scene, and every node entering the tree takes it from its parent.
     virtual void update(float dt) { (void)dt; }
-    void scheduleUpdate();
+    // EveryFrame keeps the loop waking each frame while the node runs; WithOthers steps in every
+    // frame that runs anyway (a step that only follows what other steps and input changed), and
+    // lets a still screen sleep.
+    enum class StepPace { EveryFrame, WithOthers };
+    void scheduleUpdate(StepPace pace = StepPace::EveryFrame);
     void unscheduleUpdate();
     bool isUpdateScheduled() const { return updateScheduled_; }
     void pause();
@@ -185,6 +189,7 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
+    bool updateKeepsAwake_ = true;
     Ticker* ticker_ = nullptr;       // the stage's, while this node is in its tree
     Ticker* registeredIn_ = nullptr; // the ticker that holds this node's entry, if any
     bool keyboardEnabled_ = false;

@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// The longest a still or hidden screen sleeps between checks of the frame hook (signals, notices).
+constexpr double kLongestSleep = 0.25;
+} // namespace
+
 // Fades the outgoing scene to black over the first half, the incoming one from black over the second.
 class TransitionFade : public RefCounted {
 public:
@@ -67,6 +72,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     started_ = true;
     endRequested_ = false;
     pointerInUse_ = false;
+    pointerRest_.forgetPosition();
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
@@ -101,7 +107,7 @@ void Stage::frame(float dt, Draw drawing) {
     if (!animating_) {
         // In the background: no frames and no game time.
         lastWall_ = now;
-        backend_->sleep(interval_);
+        backend_->waitForEvent(kLongestSleep);
         return;
     }
     if (dt < 0) {
@@ -125,9 +131,21 @@ void Stage::frame(float dt, Draw drawing) {
     ++frames_;
     lastFrameSeconds_ = backend_->seconds() - began;
     if (options_.paceFrames) {
-        const double spent = backend_->seconds() - now;
-        if (spent < interval_) backend_->sleep(interval_ - spent);
+        if (isStill()) {
+            // Nothing would change before the next event: sleep until it comes. The sleep is no
+            // game time (nothing runs on it), so the frame after it steps by one interval.
+            backend_->waitForEvent(kLongestSleep);
+            lastWall_ = backend_->seconds() - interval_;
+        } else {
+            const double spent = backend_->seconds() - now;
+            if (spent < interval_) backend_->sleep(interval_ - spent);
+        }
     }
+}
+
+bool Stage::isStill() const {
+    return !transition_ && !RedrawMark::isRaised() && !frameStats_ && !ticker_->wantsEveryFrame() &&
+           !(awakeHook_ && awakeHook_());
 }
 
 void Stage::tick(float dt) {
@@ -277,6 +295,7 @@ void Stage::shutdown() {
     app_ = nullptr;
     started_ = false;
     frameHook_ = nullptr;
+    awakeHook_ = nullptr;
     keyHook_ = nullptr;
 }
 
@@ -460,6 +479,12 @@ void Stage::onKeyReleased(KeyCode key) {
     if (keyHook_ && keyHook_(key, KeyPhase::Released)) return;
     dispatchKeyReleased(key);
 }
+void Stage::onPointerMotion(Vec2 framePixel) {
+    if (pointerRest_.moved(framePixel)) pointerInUse_ = true;
+}
+
+void Stage::onPointerUsed() { pointerInUse_ = true; }
+
 void Stage::onQuitRequested() { end(); }
 void Stage::onBackground() {
     if (app_) app_->enterBackground();

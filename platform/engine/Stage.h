@@ -10,6 +10,7 @@
 #include "FrameStats.h"
 #include "Input.h"
 #include "Node.h"
+#include "PointerUse.h"
 #include "Settings.h"
 #include "View.h"
 
@@ -105,6 +106,12 @@ public:
     double gameTime() const { return gameTime_; }
     // Called at the start of every frame before events are handled (autoplay, tests).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    // True while something outside the scene needs a step every frame (the built-in player, an ad
+    // network running on game time): a paced loop then does not sleep on a still screen.
+    void setAwakeHook(std::function<bool()> hook) { awakeHook_ = std::move(hook); }
+    // True when nothing is scheduled to change the screen: no transition, no drawing owed, no
+    // action or every-frame step running, no frame statistics, nothing the awake hook reports.
+    bool isStill() const;
     // Sees each key the backend reports before the scene does; returning true keeps it from the scene
     // (full screen, an ad that covers the game).
     void setKeyHook(std::function<bool(KeyCode, KeyPhase)> hook) { keyHook_ = std::move(hook); }
@@ -137,7 +144,8 @@ public:
     bool dispatchKeyPressed(KeyCode key, KeyRepeat repeat);
     void dispatchKeyReleased(KeyCode key);
     bool touchActive() const { return !claimed_.empty(); }
-    // True from the last touch or mouse move to the next key: the keyboard's focus frame hides.
+    // True from the last touch, mouse button, wheel or mouse move of a few pixels to the next key:
+    // the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
     // Hides the focus frame until the next key, as a touch does (a phone's page starts so: the
     // frame shows once a key is pressed).
@@ -149,7 +157,9 @@ public:
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
     void onKeyPressed(KeyCode key, KeyRepeat repeat) override;
     void onKeyReleased(KeyCode key) override;
-    void onPointerMoved() override { pointerInUse_ = true; }
+    void onPointerMotion(Vec2 framePixel) override;
+    void onPointerUsed() override;
+    void onWindowChanged() override { pointerRest_.forgetPosition(); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -215,8 +225,10 @@ private:
     Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;
     std::function<void()> frameHook_;
+    std::function<bool()> awakeHook_;
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
+    PointerUse pointerRest_;
     uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;

@@ -19,6 +19,14 @@ std::vector<Node*> Ticker::scheduledNodes() const {
     return out;
 }
 
+bool Ticker::wantsEveryFrame() const {
+    for (const RefPtr<Node>& n : nodes_) {
+        if (n->registeredIn_ != this || !n->running_ || n->paused_) continue;
+        if (!n->actions_.empty() || (n->updateScheduled_ && n->updateKeepsAwake_)) return true;
+    }
+    return false;
+}
+
 void Ticker::clear() {
     std::vector<RefPtr<Node>> old;
     old.swap(nodes_);

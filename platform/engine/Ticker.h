@@ -15,6 +15,8 @@ public:
     // Per-frame steps first (in registration order), then actions.
     void tick(float dt);
     size_t size() const { return nodes_.size(); }
+    // True while a running node has actions or an every-frame step: the loop must not sleep.
+    bool wantsEveryFrame() const;
     // Drops every entry (the stage closing); nodes still listed are let go.
     void clear();
     // Nodes whose per-frame step is scheduled, running or not (tests check who ticks).

@@ -4,6 +4,7 @@
 #include "app/DesignResolution.h"
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
+#include "data/GameRandom.h"
 
 #include "screen/MainGameScreen.h"
 #include "services/AdsDelegate.h"
@@ -114,21 +115,18 @@ TEST(AppShell, SeedsTheGeneratorWithTheFixedSeedOrTheClock) {
         AppShell app;
         driver::Driver d(app, nullBackend({1365, 768}));
         ASSERT_TRUE(d.started());
-        const long drawn = lrand48();
-        srand48(1234);
-        EXPECT_EQ(drawn, lrand48());
+        const long drawn = gameRandom().next();
+        EXPECT_EQ(drawn, logic::Rand48(1234).next());
     }
     clearFixedRandomSeed();
     const long before = static_cast<long>(std::time(nullptr));
     AppShell app;
     driver::Driver d(app, nullBackend({1365, 768}));
     ASSERT_TRUE(d.started());
-    const long drawn = lrand48();
+    const long drawn = gameRandom().next();
     bool matched = false;
-    for (long t = before; t <= static_cast<long>(std::time(nullptr)); ++t) {
-        srand48(t);
-        matched = matched || lrand48() == drawn;
-    }
+    for (long t = before; t <= static_cast<long>(std::time(nullptr)); ++t)
+        matched = matched || logic::Rand48(t).next() == drawn;
     EXPECT_TRUE(matched);
 }
 

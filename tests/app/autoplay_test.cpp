@@ -93,15 +93,15 @@ TEST(Autoplay, PlaysAWholeExtendGame) {
     expectConsistent(s);
 }
 
-// With ads on: the completed Classic game's popup offers Extend (which starts at the last level's
-// index, with the reshuffles left), that game is lost, and "Replay" starts a third.
-TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
+// --mode steers every game: after a completed Classic game the popup's Replay plays Classic again
+// (not the Extend it also offers), and a lost game is replayed in Classic too. With ads on.
+TEST(Autoplay, PlaysEveryGameInTheModeAskedFor) {
     std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string events = pattern + "/events.jsonl";
     apptest::ChildProcess child(VORREL_TEST_BINARY,
-                                {"--headless", "--autoplay", "--seed", "1", "--games", "3", "--frames",
-                                 "1600", "--data-dir", pattern, "--analytics-log", events},
+                                {"--headless", "--autoplay", "--seed", "1", "--games", "3", "--mode",
+                                 "classic", "--data-dir", pattern, "--analytics-log", events},
                                 apptest::headlessEnv());
     EXPECT_EQ(child.finish(), 0) << child.err();
     std::istringstream out(child.out());
@@ -111,10 +111,10 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
         ASSERT_TRUE(s) << line;
         games.push_back(*s);
     }
-    ASSERT_EQ(games.size(), 2u) << child.out(); // the third is still on when the frames run out
+    ASSERT_EQ(games.size(), 3u) << child.out();
     EXPECT_EQ(games[0].result, "completed");
-    EXPECT_EQ(games[0].mode, "Classic");
-    EXPECT_EQ(games[1].mode, "Extend");
+    for (const Summary& game : games)
+        EXPECT_EQ(game.mode, "Classic") << child.out();
     EXPECT_EQ(games[1].result, "lost");
 
     std::ifstream in(events);
@@ -126,9 +126,10 @@ TEST(Autoplay, TakesTheOtherModeAfterCompletionAndReplaysAfterALoss) {
     }
     auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     const auto end = static_cast<std::ptrdiff_t>(names.size());
-    EXPECT_LT(at("Touch_Classic_First"), at("Touch_New_Extend"));
-    EXPECT_LT(at("Touch_New_Extend"), at("Touch_ReplayLose"));
+    EXPECT_LT(at("Touch_Classic_First"), at("Touch_ReplayLose"));
     EXPECT_LT(at("Touch_ReplayLose"), end);
+    EXPECT_EQ(at("Touch_New_Extend"), end);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Touch_ReplayLose"), 2);
     // Ads were on: interstitials were asked for and loaded.
     EXPECT_LT(at("ShowInterstitial"), end);
     EXPECT_LT(at("ReceiveAd_interstitial"), end);

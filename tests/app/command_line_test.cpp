@@ -83,6 +83,9 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
         {{"--headless=yes"}, "'--headless' takes no value"},
         {{"--data-dir="}, "bad value '' for --data-dir"},
         {{"--screenshot", ""}, "bad value '' for --screenshot"},
+        // A forgotten value: the next option is not taken for it.
+        {{"--screenshot", "--verbose"}, "'--screenshot' needs a value (FILE), not the option '--verbose'"},
+        {{"--data-dir", "--", "x"}, "'--data-dir' needs a value"},
         {{"--", "extra"}, "unexpected argument 'extra'"},
         // Control characters in an argument are shown escaped: the error stays one line.
         {{"two\nlines"}, "unexpected argument 'two\\nlines'"},
@@ -96,6 +99,14 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
+}
+
+TEST(CommandLine, AValueStartingWithDashesIsGivenWithEquals) {
+    const CommandLineResult r = parse({"--screenshot=--shot.png", "--data-dir", "-d", "--headless"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.screenshot, "--shot.png");
+    EXPECT_EQ(r.options.dataDir, "-d"); // one dash is a value like any other
+    EXPECT_TRUE(r.options.headless);
 }
 
 TEST(CommandLine, HelpListsEachOptionOnOneLine) {

@@ -15,9 +15,9 @@ using namespace player;
 namespace {
 
 BoardMatrix dealt(long seed, int kinds) {
-    srand48(seed);
+    Rand48 random(seed);
     BoardMatrix m;
-    fillBoard(m, dealKinds(kinds));
+    fillBoard(m, dealKinds(kinds, random));
     return m;
 }
 

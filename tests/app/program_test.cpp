@@ -62,7 +62,8 @@ TEST(Program, HelpVersionAndUsageErrors) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--bogus"},
                                                 {"--size", "wide"},
                                                 {"--mode"},
-                                                {"--games", "0", "--headless"}}) {
+                                                {"--games", "0", "--headless"},
+                                                {"--screenshot", "--verbose", "--headless"}}) {
         const RunResult r = run(bad);
         SCOPED_TRACE(bad.front());
         EXPECT_EQ(r.status, 2);

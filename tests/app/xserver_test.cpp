@@ -132,4 +132,61 @@ TEST_F(XServerTest, EnterTypedIntoTheWindowStartsClassicAndTheLevel) {
     EXPECT_EQ(game.finish(), 0) << game.err();
 }
 
+// The focus frame's shows and hides in the order the debug log has them (each new screen's frame
+// says so once it is placed: a repeat is no change).
+std::vector<std::string> frameChanges(const std::string& log) {
+    std::vector<std::string> changes;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("focus: frame ", 0) == 0 && (changes.empty() || changes.back() != line.substr(13)))
+            changes.push_back(line.substr(13));
+    return changes;
+}
+
+// The window opens under a resting pointer and goes full screen and back: none of the motions X
+// reports for that hides the keyboard's frame; a real move of the mouse does.
+TEST_F(XServerTest, TheFocusFrameHidesOnlyWhenThePointerReallyMoves) {
+    if (!fs::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+    XServer x("1365x768");
+    ASSERT_FALSE(x.display().empty());
+    auto xdotool = [&](std::vector<std::string> args) {
+        apptest::ChildProcess tool(kXdotool, std::move(args), windowEnv(x.display()));
+        return tool.finish();
+    };
+    ASSERT_EQ(xdotool({"mousemove", "682", "384"}), 0); // where the centred window will open
+    TempFolder data;
+    const std::string events = data.path + "/events.jsonl";
+    apptest::ChildProcess game(
+        VORREL_TEST_BINARY,
+        {"--no-ads", "--verbose", "--frames", "7200", "--data-dir", data.path, "--analytics-log", events},
+        windowEnv(x.display()));
+    apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"}, windowEnv(x.display()));
+    const std::optional<std::string> window = find.readLine();
+    ASSERT_TRUE(window && !window->empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const char* wanted : {"\"Touch_Classic_First\"", "\"Touch_Ready\""}) {
+        while (readAll(events).find(wanted) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never saw " << wanted;
+            xdotool({"key", "--window", *window, "Return"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+    for (int i = 0; i < 2; ++i) { // full screen, then the window again
+        xdotool({"key", "--window", *window, "F11"});
+        pause();
+    }
+    xdotool({"mousemove", "682", "384"});
+    pause();
+    // Had anything above hidden the frame, this key would show it again.
+    xdotool({"key", "--window", *window, "Up"});
+    pause();
+    xdotool({"mousemove_relative", "--", "30", "20"});
+    pause();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.finish(), 0);
+    const std::string log = game.err();
+    EXPECT_EQ(frameChanges(log), (std::vector<std::string>{"shown", "hidden"})) << log;
+}
+
 } // namespace

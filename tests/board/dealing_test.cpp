@@ -1,10 +1,9 @@
-// Dealing: the exact shuffle over lrand48, the counts per kind for every kind count the game uses,
-// and repeatability from one generator state.
+// Dealing: the exact shuffle over the 48-bit generator, the counts per kind for every kind count the game
+// uses, and repeatability from one generator state.
 #include "board/Dealing.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 using namespace logic;
@@ -19,35 +18,35 @@ std::map<int, int> countKinds(const std::vector<TypeOfTuvo>& deal) {
 }
 
 TEST(Dealing, ShuffleSwapsEachPlaceWithADrawBelowIt) {
-    srand48(42);
+    Rand48 random(42);
     long draws[4];
     for (long& d : draws)
-        d = lrand48();
+        d = random.next();
     std::vector<int> expected = {10, 20, 30, 40, 50};
     for (size_t i = 1; i < expected.size(); ++i)
         std::swap(expected[i], expected[static_cast<size_t>(draws[i - 1]) % (i + 1)]);
 
-    srand48(42);
+    random.reseed(42);
     std::vector<TypeOfTuvo> list;
     for (int v : {10, 20, 30, 40, 50})
         list.push_back(toTuvoType(v));
-    boardShuffle(list);
+    boardShuffle(list, random);
     for (size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(list[i], expected[i]) << "place " << i;
     // Exactly n - 1 draws: the next draw is the fifth of the sequence.
-    srand48(42);
+    random.reseed(42);
     for (int i = 0; i < 4; ++i)
-        lrand48();
-    const long fifth = lrand48();
-    srand48(42);
-    boardShuffle(list);
-    EXPECT_EQ(lrand48(), fifth);
+        random.next();
+    const long fifth = random.next();
+    random.reseed(42);
+    boardShuffle(list, random);
+    EXPECT_EQ(random.next(), fifth);
 
     std::vector<TypeOfTuvo> empty, one = {toTuvoType(7)};
-    srand48(42);
-    boardShuffle(empty);
-    boardShuffle(one);
-    EXPECT_EQ(lrand48(), draws[0]) << "empty and one-element lists draw nothing";
+    random.reseed(42);
+    boardShuffle(empty, random);
+    boardShuffle(one, random);
+    EXPECT_EQ(random.next(), draws[0]) << "empty and one-element lists draw nothing";
     EXPECT_EQ(one[0], 7);
 }
 
@@ -57,8 +56,8 @@ TEST(Dealing, CountsPerKindForEveryKindCount) {
     for (int kindCount = 26; kindCount <= 38; ++kindCount) {
         SCOPED_TRACE(kindCount);
         for (long seed : {1L, 99L, 123456789L}) {
-            srand48(seed);
-            const std::vector<TypeOfTuvo> deal = dealKinds(kindCount);
+            Rand48 random(seed);
+            const std::vector<TypeOfTuvo> deal = dealKinds(kindCount, random);
             ASSERT_EQ(deal.size(), static_cast<size_t>(kTileCount));
             std::map<int, int> counts = countKinds(deal);
             EXPECT_EQ(counts[kindCount], 2);
@@ -78,21 +77,21 @@ TEST(Dealing, CountsPerKindForEveryKindCount) {
         }
     }
     // The example worked by hand: 26 kinds -> 20 kinds on 4 tiles, 5 on 6, kind 26 on 2.
-    srand48(5);
+    Rand48 five(5);
     std::map<int, int> byTiles;
-    for (auto [kind, n] : countKinds(dealKinds(26)))
+    for (auto [kind, n] : countKinds(dealKinds(26, five)))
         ++byTiles[n];
     EXPECT_EQ(byTiles, (std::map<int, int>{{2, 1}, {4, 20}, {6, 5}}));
 }
 
 TEST(Dealing, SameGeneratorStateSameBoard) {
-    srand48(777);
-    const std::vector<TypeOfTuvo> first = dealKinds(30);
-    srand48(777);
-    const std::vector<TypeOfTuvo> again = dealKinds(30);
-    EXPECT_EQ(first, again);
-    srand48(778);
-    EXPECT_NE(dealKinds(30), first);
+    Rand48 one(777), other(777);
+    const std::vector<TypeOfTuvo> first = dealKinds(30, one);
+    EXPECT_EQ(dealKinds(30, other), first);
+    Rand48 next(778);
+    EXPECT_NE(dealKinds(30, next), first);
+    // The generator is the whole state: the second board of a stream is not the first again.
+    EXPECT_NE(dealKinds(30, one), first);
 }
 
 TEST(Dealing, FillsTheInteriorInScanOrderAndLeavesTheRingEmpty) {

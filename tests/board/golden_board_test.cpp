@@ -18,12 +18,18 @@ std::string where(const golden::GoldenBoard& g, int x, int y) {
            std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-TEST(GoldenBoard, TheModelGeneratorDrawsWhatTheCLibraryDraws) {
+// The model, the game's generator object and the C library's lrand48 draw one sequence: boards,
+// autoplay games and analytics streams stay what they were when the game drew from lrand48.
+TEST(GoldenBoard, TheModelAndTheGameGeneratorDrawWhatTheCLibraryDraws) {
     for (long seed : {0L, 1L, 42L, 12345L, 0x1234567890L, -7L}) {
         dealmodel::Rand48 model(seed);
+        Rand48 game(seed);
         srand48(seed);
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ(model.next(), lrand48()) << "seed " << seed << ", draw " << i;
+        for (int i = 0; i < 1000; ++i) {
+            const long c = lrand48();
+            ASSERT_EQ(model.next(), c) << "seed " << seed << ", draw " << i;
+            ASSERT_EQ(game.next(), c) << "seed " << seed << ", draw " << i;
+        }
     }
 }
 
@@ -41,9 +47,9 @@ TEST(GoldenBoard, TheModelDealsTheWrittenBoards) {
 
 TEST(GoldenBoard, TheFirstBoardForASeedIsPinnedCellByCell) {
     for (const golden::GoldenBoard& g : golden::kBoards) {
-        srand48(g.seed);
+        Rand48 random(g.seed);
         BoardMatrix m;
-        fillBoard(m, dealKinds(g.kinds));
+        fillBoard(m, dealKinds(g.kinds, random));
         int wrong = 0;
         for (int x = 0; x < kBoardCols; ++x)
             for (int y = 0; y < kBoardRows; ++y) {

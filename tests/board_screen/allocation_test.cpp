@@ -4,6 +4,7 @@
 #include "board/Availability.h"
 #include "board/Dealing.h"
 #include "board/PathSearch.h"
+#include "data/GameRandom.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -32,7 +33,7 @@ using boardtest::BoardScreenTest;
 using NoAllocation = BoardScreenTest;
 
 TEST_F(NoAllocation, PathSearchAndMoveTest) {
-    srand48(21);
+    gameRandom().reseed(21);
     screen->creatBoardTuvo(38);
     // Thin the board to a late-game state with no move left.
     BoardMatrix stuck = parsePicture(kCrosswiseBlock).m;

@@ -2,6 +2,7 @@
 // test and the reshuffle.
 #include "BoardScreen.h"
 #include "board/Availability.h"
+#include "data/GameRandom.h"
 
 #include <cstdlib>
 #include <map>
@@ -24,7 +25,7 @@ std::map<int, int> countKinds(const BoardMatrix& m) {
 }
 
 TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
-    srand48(31);
+    gameRandom().reseed(31);
     screen->creatBoardTuvo(26);
     ASSERT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount));
     size_t i = 0;
@@ -47,12 +48,12 @@ TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
 }
 
 TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
-    srand48(99);
+    gameRandom().reseed(99);
     screen->creatBoardTuvo(38);
     const BoardMatrix first = screen->boardMatrix;
     auto again = engine::adopt(new boardtest::TestScreen);
     again->rootNode = screen->rootNode; // same layout nodes
-    srand48(99);
+    gameRandom().reseed(99);
     BoardMatrix second;
     {
         // Deal into a second screen without tiles of its own layer.
@@ -113,7 +114,7 @@ TEST_F(ScreenBoard, SwapAndLookUps) {
 }
 
 TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
-    srand48(5);
+    gameRandom().reseed(5);
     screen->creatBoardTuvo(30);
     std::vector<Tuvo*> order;
     for (auto& t : screen->listTuvo)
@@ -156,7 +157,7 @@ TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
 // plays its sound once.
 TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
     setBoard(parsePicture(kCrosswiseBlock));
-    srand48(3);
+    gameRandom().reseed(3);
     const BoardMatrix start = screen->boardMatrix;
     std::vector<Tuvo*> order;
     for (auto& t : screen->listTuvo)
@@ -179,7 +180,7 @@ TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
 }
 
 TEST_F(ScreenBoard, ReshuffleOfADealtBoardPlacesEveryTileOnce) {
-    srand48(17);
+    gameRandom().reseed(17);
     screen->creatBoardTuvo(34);
     // Thin the board out a little so that the occupied cells are not simply all of them.
     for (int i = 0; i < 20; ++i) {

@@ -2,6 +2,7 @@
 // position and its z-order agree; every member routine does what its matrix rule does.
 #include "BoardScreen.h"
 #include "board/PathSearch.h"
+#include "data/GameRandom.h"
 #include "rules/LevelRules.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ protected:
         for (auto& tile : screen->listTuvo)
             tile->destroy();
         screen->listTuvo.clear();
-        srand48(8);
+        gameRandom().reseed(8);
         screen->creatBoardTuvo(38);
         for (int x = kFirstCol; x <= kLastCol; ++x)
             for (int y = kFirstRow; y <= kLastRow; ++y)
@@ -54,7 +55,7 @@ TEST_F(ScreenRules, BoardStaysConsistentThroughWholeLevelsOfEveryRule) {
         for (auto& tile : screen->listTuvo)
             tile->destroy();
         screen->listTuvo.clear();
-        srand48(1000 + level);
+        gameRandom().reseed(1000 + level);
         screen->creatBoardTuvo(level >= 0 && level <= 6 ? (level + 13) * 2 : 38);
         int pairs = 0;
         while (!screen->listTuvo.empty()) {

@@ -1,6 +1,7 @@
 // Pictures of a freshly dealt board and of a drawn two-turn line, rendered headless and read back:
 // tiles where the cells are, the line over the empty ring. VORREL_SHOT_DIR keeps the PNG files.
 #include "BoardScreen.h"
+#include "data/GameRandom.h"
 
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,7 @@ protected:
 TEST_F(BoardPicture, FreshlyDealtBoard) {
     frames(1);
     const engine::Color4B background = pixel(centre({5, 5}));
-    srand48(2026);
+    gameRandom().reseed(2026);
     screen->creatBoardTuvo(38);
     frames(1);
     save("board_dealt.png");

@@ -115,6 +115,41 @@ TEST_F(EngineTest, PausedOrDetachedNodesDoNotStep) {
     EXPECT_EQ(c->updates, 1);
 }
 
+// A paced loop sleeps on a still screen: only running actions, every-frame steps, drawing owed or
+// a transition keep it awake; a step that only follows the others does not.
+TEST_F(EngineTest, StillScreenIsOneWithNothingScheduled) {
+    frames(2);
+    EXPECT_TRUE(stage().isStill());
+    auto c = Counter::make();
+    scene->addChild(c);
+    frames(1);
+    c->scheduleUpdate(Node::StepPace::WithOthers);
+    EXPECT_TRUE(stage().isStill());
+    frames(2);
+    EXPECT_EQ(c->updates, 2) << "a step that follows the others still runs in every frame";
+    c->scheduleUpdate();
+    EXPECT_FALSE(stage().isStill());
+    c->pause();
+    EXPECT_TRUE(stage().isStill()) << "a paused node changes nothing";
+    c->resume();
+    c->unscheduleUpdate();
+    c->runAction(sequence({delay(0.1f), call([] {})}));
+    EXPECT_FALSE(stage().isStill());
+    frames(8);
+    EXPECT_TRUE(stage().isStill()) << "the action ended";
+    c->setPosition(3, 4);
+    EXPECT_FALSE(stage().isStill()) << "a change is owed a drawing";
+    frames(1);
+    EXPECT_TRUE(stage().isStill());
+    bool busy = true;
+    stage().setAwakeHook([&busy] { return busy; });
+    EXPECT_FALSE(stage().isStill());
+    busy = false;
+    EXPECT_TRUE(stage().isStill());
+    stage().replaceScene(Scene::create(), 0.5f);
+    EXPECT_FALSE(stage().isStill()) << "a transition runs";
+}
+
 TEST_F(EngineTest, StoppedAnimationRunsNoFramesAndNoTime) {
     auto c = Counter::make();
     scene->addChild(c);

@@ -1,5 +1,6 @@
 // The monkey: what it does (weighted by what is on screen) and what it checks after every frame.
 #include "Monkey.h"
+#include "data/GameRandom.h"
 
 #include "MoveChooser.h"
 #include "app/AppShell.h"
@@ -129,7 +130,7 @@ void Monkey::startApp() {
     o.keepDataDir = true;
     driver_ = std::make_unique<driver::Driver>(*app_, o);
     if (!driver_->started()) broken_ = "the app does not start: " + stage().error();
-    srand48(options_.seed + figures_.restarts);
+    gameRandom().reseed(options_.seed + figures_.restarts);
     // As the program does: the simulated ad network runs on the stage's game time (the app shell's
     // launch set the program's key hook).
     stage().setFrameHook([] { ads::AdsPlugin::get().followStageTime(); });

@@ -5,12 +5,14 @@
 #include "support/GameReset.h"
 
 #include "screen/KeyboardFocus.h"
+#include "services/SoundManager.h"
 
 #include <engine/FocusFrame.h>
 #include <engine/Stage.h>
 #include <engine/Widgets.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace screentest {
 namespace {
@@ -328,17 +330,79 @@ TEST_F(KeyboardTest, TheMouseHidesTheFrameUntilTheNextKey) {
     startPlaying();
     drive().step(1);
     engine::FocusFrame* frame = focus().frame();
+    engine::Stage& stage = drive().stage();
     EXPECT_FALSE(frame->isVisible()) << "the taps that started the level hide it";
     key(KeyCode::Up);
     EXPECT_TRUE(frame->isVisible());
-    drive().stage().onPointerMoved();
+    stage.onPointerMotion({600, 400}); // where the pointer rests
+    stage.onPointerMotion({603, 402});
     drive().step(1);
-    EXPECT_FALSE(frame->isVisible());
-    key(KeyCode::Right);
+    EXPECT_TRUE(frame->isVisible()) << "a twitch of less than a few pixels";
+    stage.onPointerMotion({605, 402});
+    drive().step(1);
+    EXPECT_FALSE(frame->isVisible()) << "small moves that add up are a hand on the mouse";
+    for (const auto& use : std::initializer_list<std::function<void()>>{
+             [&] {
+                 drive().tap({5, 5});
+             },
+             [&] { stage.onPointerUsed(); }, // another button, the wheel
+             [&] {
+                 stage.onPointerMotion({700, 400});
+             }}) {
+        key(KeyCode::Right);
+        EXPECT_TRUE(frame->isVisible());
+        use();
+        drive().step(1);
+        EXPECT_FALSE(frame->isVisible());
+    }
+}
+
+// The window appearing under a resting pointer, full screen either way and a restore all report
+// the pointer at a new place in the window without the hand moving: the frame stays.
+TEST_F(KeyboardTest, MotionsWithoutTheHandMovingKeepTheFrame) {
+    start();
+    startPlaying();
+    engine::Stage& stage = drive().stage();
+    key(KeyCode::Up);
+    engine::FocusFrame* frame = focus().frame();
+    ASSERT_TRUE(frame->isVisible());
+    stage.onWindowChanged(); // shown
+    stage.onPointerMotion({682, 384});
+    stage.onPointerMotion({682, 384}); // SDL's zero-distance motion
+    key(KeyCode::F11);
+    stage.onWindowChanged(); // its new size
+    stage.onPointerMotion({340, 190});
+    key(KeyCode::F11);
+    stage.onWindowChanged();
+    stage.onPointerMotion({682, 384});
+    stage.onWindowChanged(); // restored after minimising
+    stage.onPointerMotion({100, 700});
+    drive().step(1);
     EXPECT_TRUE(frame->isVisible());
-    drive().tap({5, 5});
+    stage.onPointerMotion({130, 700});
     drive().step(1);
-    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->isVisible()) << "a real move after all that still counts";
+}
+
+// The sound toggle is two buttons in one place: pressing one from the keys hands the focus to the
+// other, so a second Enter switches the sound back instead of tapping a board cell.
+TEST_F(KeyboardTest, TheSoundButtonKeepsTheFocus) {
+    start();
+    startPlaying();
+    engine::Node* on = node("SoundOn");
+    engine::Node* off = node("SoundOff");
+    for (int i = 0; i < 8 && focus().focusedButton() != on; ++i)
+        key(KeyCode::Tab);
+    ASSERT_EQ(focus().focusedButton(), on);
+    key(KeyCode::Enter);
+    EXPECT_FALSE(drive().stage().settings().getBool(SoundManager::kSoundKey, true));
+    EXPECT_EQ(focus().focusedButton(), off);
+    EXPECT_EQ(screen().firstChoose, nullptr);
+    key(KeyCode::Enter);
+    EXPECT_TRUE(drive().stage().settings().getBool(SoundManager::kSoundKey, false));
+    EXPECT_EQ(focus().focusedButton(), on);
+    EXPECT_EQ(screen().firstChoose, nullptr) << "no tile was selected";
+    EXPECT_TRUE(focus().frame()->isVisible());
 }
 
 } // namespace

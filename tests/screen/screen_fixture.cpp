@@ -1,5 +1,6 @@
 // Scenario fixture: launch like the app shell, then drive the game screen through taps and keys.
 #include "ScreenFixture.h"
+#include "data/GameRandom.h"
 
 #include "app/DesignResolution.h"
 #include "data/DataGlobal.h"
@@ -30,7 +31,7 @@ bool ScreenApp::launch() {
     view.setDesignResolution(resolution.width, resolution.height, resolution.policy);
     for (const char* folder : {resolution.folder, "CSD", "Plists", "Commons", "Tuvo", "Sounds"})
         stage.files().addSearchPath(folder);
-    srand48(seed_);
+    gameRandom().reseed(seed_);
 
     // One interstitial unit and no ticking: a request leaves it loading, so no ad ever covers the
     // screen, and the test can see that one was asked for.

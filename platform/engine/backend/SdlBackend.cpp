@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +318,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 if (background_) {
                     background_ = false;
@@ -329,22 +331,34 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // The window's picture was lost or rescaled: draw all of it again.
+                sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_ENTER:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                sink.onWindowChanged();
                 break;
             default:
                 break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT)
                 send(touch_.down(SingleTouch::kMouse, {float(e.button.x), float(e.button.y)}), sink);
+            else
+                sink.onPointerUsed();
+            break;
+        case SDL_MOUSEWHEEL:
+            sink.onPointerUsed();
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (touch_.heldBy(SingleTouch::kMouse))
                 send(touch_.moved(SingleTouch::kMouse, {float(e.motion.x), float(e.motion.y)}), sink);
             else
-                sink.onPointerMoved();
+                sink.onPointerMotion({float(e.motion.x), float(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -612,6 +626,20 @@ void SdlBackend::sleep(double s) {
     (void)s; // the browser paces frames; sleeping would only block its one thread
 #else
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
+}
+
+void SdlBackend::waitForEvent(double s) {
+#ifdef __EMSCRIPTEN__
+    (void)s;
+#else
+    if (s <= 0) return;
+    // Without an event queue there is nothing to wait for but the time.
+    if (!(subsystems_ & (SDL_INIT_EVENTS | SDL_INIT_VIDEO))) {
+        sleep(s);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(s * 1000 + 0.5))); // the event stays queued
 #endif
 }
 

@@ -46,6 +46,7 @@ public:
     bool openUrl(const std::string& url) override;
     double seconds() const override;
     void sleep(double seconds) override;
+    void waitForEvent(double seconds) override;
     std::string describe() const override;
 
 private:
