@@ -2,6 +2,7 @@
 // person follows. It reads where the focus is off the screen, as a person sees the frame.
 #include "PlayerInput.h"
 
+#include "screen/BoardView.h"
 #include "screen/KeyboardFocus.h"
 #include "screen/MainGameScreen.h"
 
@@ -22,6 +23,13 @@ void strike(KeyCode key) { engine::strikeKey(engine::Stage::get(), key); }
 void repeat(std::vector<KeyCode>& keys, KeyCode key, int times) {
     for (int i = 0; i < times; ++i)
         keys.push_back(key);
+}
+
+// The arrow that moves the cursor one cell along a board step, as the screen shows the board.
+KeyCode arrowFor(const BoardView& view, BoardView::Step board) {
+    const BoardView::Step s = view.screenStep(board);
+    if (s.dx != 0) return s.dx > 0 ? KeyCode::Right : KeyCode::Left;
+    return s.dy > 0 ? KeyCode::Up : KeyCode::Down;
 }
 
 class KeyboardInput : public PlayerInput {
@@ -65,8 +73,9 @@ public:
         }
         const logic::BoardPos from = focus->cursor();
         const int dx = cell.col() - from.col(), dy = cell.row() - from.row();
-        repeat(keys_, dx > 0 ? KeyCode::Right : KeyCode::Left, std::abs(dx));
-        repeat(keys_, dy > 0 ? KeyCode::Up : KeyCode::Down, std::abs(dy));
+        const BoardView view = BoardView::of(screen.rootNode);
+        repeat(keys_, arrowFor(view, {dx > 0 ? 1 : -1, 0}), std::abs(dx));
+        repeat(keys_, arrowFor(view, {0, dy > 0 ? 1 : -1}), std::abs(dy));
         keys_.push_back(KeyCode::Enter);
         start(&screen);
     }

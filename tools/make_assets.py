@@ -18,7 +18,7 @@ except ImportError:
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import bmfont, layouts, sounds, tiles, ui  # noqa: E402
+from assetgen import bmfont, layouts, sounds, tiles, ui, upright  # noqa: E402
 
 RES = os.path.join(os.path.dirname(HERE), "resources")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -68,8 +68,9 @@ def main():
 
     tiles.build(RES, record)
     bmfont.build(RES, record)
-    ui.build(RES, record, layouts.geometry())
+    ui.build(RES, record, {**layouts.geometry(), "upright": upright.geometry()})
     layouts.build(RES, record)
+    upright.build(RES, record)
     os.makedirs(os.path.join(RES, "Commons"), exist_ok=True)
     shutil.copyfile(DEJAVU, os.path.join(RES, "Commons", "myFontBlack.ttf"))
     record("Commons/myFontBlack.ttf", "copied unmodified from fonts-dejavu-core (DejaVuSans-Bold.ttf)",

@@ -25,6 +25,11 @@ constexpr DesignResolution kNarrow{0, "CSD4x3", 1024, 768, engine::FitPolicy::Sh
 } // namespace
 
 DesignResolution designResolutionForRatio(float ratio) {
+    if (ratio < 1) {
+        const bool taller = ratio < kUprightWidth / kUprightHeight;
+        return {kUprightBand, kUprightFolder, kUprightWidth, kUprightHeight,
+                taller ? engine::FitPolicy::FixedWidth : engine::FitPolicy::FixedHeight};
+    }
     for (const Band& b : kBands) {
         if (ratio >= b.low && ratio < b.high) return b.resolution;
     }
@@ -36,3 +41,5 @@ DesignResolution designResolutionForFrame(engine::Size framePixels) {
     const float ratio = framePixels.width / framePixels.height;
     return designResolutionForRatio(ratio);
 }
+
+bool isUprightFrame(engine::Size framePixels) { return framePixels.width < framePixels.height; }

@@ -6,6 +6,8 @@
 #include <engine/Action.h>
 #include <engine/Stage.h>
 
+#include <algorithm>
+
 namespace {
 
 // A missing image is reported by the loader; an empty sprite keeps the splash (and its timing) going.
@@ -36,7 +38,12 @@ void ScreenSflash::createScreen() {
 
     engine::RefPtr<engine::Sprite> background = spriteOrEmpty("bg_sflash.png");
     background->setPosition(centre);
-    background->setScale(kBackgroundScale);
+    // Scaled further where the screen is taller than the picture at its own scale (upright).
+    const engine::Size image = background->contentSize();
+    float scale = kBackgroundScale;
+    if (image.width > 0 && image.height > 0)
+        scale = std::max({scale, winSize.width / image.width, winSize.height / image.height});
+    background->setScale(scale);
     addChild(background, 0);
 
     engine::RefPtr<engine::Sprite> ray = spriteOrEmpty("bg_sflash_ray.png");

@@ -1,6 +1,7 @@
 // The focus rules of keyboard play: groups, reading order, the focus stack and key presses.
 #include "screen/KeyboardFocus.h"
 
+#include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 
 #include <engine/Log.h>
@@ -206,8 +207,8 @@ void KeyboardFocus::placeFrame() {
         shape = engine::FocusFrame::Shape::Ring;
     } else {
         const engine::Vec2 c = cellCentre(cursor_);
-        const float pitch = std::fabs(cellCentre(cellAt(kFirstCol + 1, kFirstRow)).x -
-                                      cellCentre(cellAt(kFirstCol, kFirstRow)).x);
+        const float pitch =
+            cellCentre(cellAt(kFirstCol + 1, kFirstRow)).distance(cellCentre(cellAt(kFirstCol, kFirstRow)));
         area = {c.x - pitch / 2, c.y - pitch / 2, pitch, pitch};
         shape = engine::FocusFrame::Shape::Corners;
     }
@@ -217,9 +218,11 @@ void KeyboardFocus::placeFrame() {
     frame_->surround(area, shape, ring ? kRingColor : kCursorColor, ring ? kRingThickness : kCursorThickness);
 }
 
+// Arrows move in screen directions, whichever way the board is turned.
 void KeyboardFocus::moveCursor(int dx, int dy) {
-    cursor_ = cellAt(std::clamp(cursor_.col() + dx, kFirstCol, kLastCol),
-                     std::clamp(cursor_.row() + dy, kFirstRow, kLastRow));
+    const BoardView::Step step = BoardView::of(screen_.rootNode).boardStep({dx, dy});
+    cursor_ = cellAt(std::clamp(cursor_.col() + step.dx, kFirstCol, kLastCol),
+                     std::clamp(cursor_.row() + step.dy, kFirstRow, kLastRow));
 }
 
 // Along the buttons in reading order; `wrap` goes round at the ends instead of stopping.

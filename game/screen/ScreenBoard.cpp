@@ -1,6 +1,7 @@
 // The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
 #include "board/Dealing.h"
 #include "data/GameRandom.h"
+#include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
 
@@ -33,13 +34,7 @@ void MainGameScreen::creatBoardTuvo(int kindCount) {
 }
 
 engine::Vec2 MainGameScreen::convertPosInBoardToWord(BoardPos p) {
-    // Looked up every time, so the layout alone decides where the board lies.
-    const engine::Node* first = rootNode ? rootNode->child("Pos1") : nullptr;
-    const engine::Node* second = rootNode ? rootNode->child("Pos2") : nullptr;
-    if (!first || !second) return {p.x, p.y};
-    const engine::Vec2 origin = first->position();
-    const float pitch = origin.distance(second->position());
-    return {origin.x + p.x * pitch, origin.y + p.y * pitch};
+    return BoardView::of(rootNode).cellPoint(p);
 }
 
 void MainGameScreen::swapTypeTuvoInList(BoardPos a, BoardPos b) { std::swap(boardMatrix[a], boardMatrix[b]); }

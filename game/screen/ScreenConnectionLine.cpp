@@ -1,4 +1,5 @@
 // The drawn connection: one stretched "conect.png" segment per leg, gone again after 0.1 s.
+#include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 
 #include <engine/Action.h>
@@ -27,6 +28,7 @@ void addSegment(MainGameScreen& screen, BoardPos p, BoardPos q) {
 
     const float height = segment->contentSize().height;
     if (height > 0) segment->setScaleY(length / height);
+    segment->setScaleX(BoardView::of(screen.rootNode).tileScale()); // as thick beside the tiles on any pitch
     segment->setPosition(from.midpoint(to));
     segment->setRotation(angle * kDegreesPerRadian);
     layer->addChild(segment, kLineZOrder);

@@ -3,6 +3,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/LayoutPlace.h"
 #include "services/AnalyticsManager.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
@@ -121,7 +122,7 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
     layoutNode("PopupsLayer")->addChild(popup);
     // The window centre in the space of the (possibly shifted) layout, as for the first-screen popup;
     // without the shift the popup would sit off-centre on wide windows.
-    complete->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
+    complete->setPosition(windowCentreInLayout(*this));
     engine::require<engine::BitmapText>(complete, "Board/BestScore", file)
         ->setString(engine::format("%i", bestScore));
     bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, PressedZoom::On, file);

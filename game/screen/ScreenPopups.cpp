@@ -2,6 +2,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/LayoutPlace.h"
 #include "services/AnalyticsManager.h"
 #include "services/Native.h"
 
@@ -95,7 +96,7 @@ void MainGameScreen::closeExitPopup() {
     else if (readyLayer->isVisible())
         readyResumeButton->setEnabled(true);
     if (firstTimePopup->isVisible()) {
-        firstTimePopup->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
+        firstTimePopup->setPosition(windowCentreInLayout(*this));
         classicFirstButton->setEnabled(true);
         extendFirstButton->setEnabled(true);
     }

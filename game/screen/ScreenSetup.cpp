@@ -4,6 +4,7 @@
 
 #include "data/DataGlobal.h"
 #include "screen/KeyboardFocus.h"
+#include "screen/LayoutPlace.h"
 #include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
@@ -18,9 +19,6 @@ constexpr const char* kFirstTimeLayout = "NewGamePopupFirstTime.csb";
 constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
 constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
 constexpr engine::Color4B kLoseTitleColor{172, 227, 96, 255};
-// Windows at least this wide for their height put x = 682 of the layout at the centre.
-constexpr float kWideRatio = 1.79f;
-constexpr float kLayoutCentreX = 682;
 constexpr int kPopupZ = 9000000;
 constexpr int kFirstTimePopupZ = 99;
 
@@ -73,7 +71,7 @@ void MainGameScreen::startMusicAndAds() {
 
 void MainGameScreen::fitToWindow() {
     winSize = engine::Stage::get().visibleSize();
-    if (winSize.width / winSize.height >= kWideRatio) layoutOffsetX = winSize.width / 2 - kLayoutCentreX;
+    layoutOffsetX = layoutOffsetFor(winSize).x;
 }
 
 void MainGameScreen::installTouchListener() {
@@ -107,7 +105,7 @@ void MainGameScreen::loadMainLayout() {
     engine::RefPtr<engine::Node> root = engine::loadLayoutOrDie(kMainLayout);
     rootNode = root.get();
     addChild(root);
-    rootNode->setPositionX(layoutOffsetX);
+    rootNode->setPosition(layoutOffsetFor(winSize));
     layoutNode(engine::format("BG%i", level % 2))->setVisible(true);
 }
 
@@ -115,7 +113,7 @@ void MainGameScreen::loadFirstTimePopup() {
     engine::RefPtr<engine::Node> firstTime = engine::loadLayoutOrDie(kFirstTimeLayout);
     firstTimePopup = firstTime.get();
     rootNode->addChild(firstTime, kFirstTimePopupZ);
-    firstTimePopup->setPosition(winSize.width / 2 - layoutOffsetX, winSize.height / 2);
+    firstTimePopup->setPosition(windowCentreInLayout(*this));
     firstTimePopup->setVisible(false);
     classicFirstButton = bindButton(firstTimePopup, "Classic", &MainGameScreen::touchClassicFirst,
                                     PressedZoom::On, kFirstTimeLayout);

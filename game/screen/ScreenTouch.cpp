@@ -20,7 +20,7 @@ void MainGameScreen::onTouchEnded(const engine::Touch& touch) {
     engine::log("onTouchEnded x: %f, y: %f", touch.location.x, touch.location.y);
     SoundManager* sound = SoundManager::shareInstance();
     // Into the space of "TuvosLayer", which moves with the root layout.
-    const engine::Vec2 p{touch.location.x - layoutOffsetX, touch.location.y};
+    const engine::Vec2 p = touch.location - rootNode->position();
 
     for (size_t i = 0; i < listTuvo.size(); ++i) {
         Tuvo* tuvo = listTuvo[i].get();

@@ -39,6 +39,11 @@ void View::recompute() {
         const float s = std::min(frame_.width / requested_.width, frame_.height / requested_.height);
         scaleX_ = scaleY_ = s;
         offset_ = {(frame_.width - requested_.width * s) / 2, (frame_.height - requested_.height * s) / 2};
+    } else if (policy_ == FitPolicy::FixedWidth) {
+        const float s = frame_.width / requested_.width;
+        scaleX_ = scaleY_ = s;
+        const double h = static_cast<double>(frame_.height) * requested_.width / frame_.width;
+        design_ = {requested_.width, static_cast<float>(std::ceil(h - 1e-9))};
     } else {
         const float s = frame_.height / requested_.height;
         scaleX_ = scaleY_ = s;

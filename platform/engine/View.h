@@ -11,6 +11,7 @@ namespace engine {
 enum class FitPolicy {
     ExactFit,    // independent x and y factors; the picture may be stretched
     FixedHeight, // both axes scale by frame height / design height; the design width widens to fit
+    FixedWidth,  // both axes scale by frame width / design width; the design height grows to fit
     ShowAll,     // one factor for both axes, the largest that shows the whole design area; the
                  // picture is centred with black bars on the sides it does not fill
 };
@@ -26,7 +27,7 @@ public:
 
     void setDesignResolution(float width, float height, FitPolicy policy);
     FitPolicy policy() const { return policy_; }
-    // The design size as set, widened by the fixed-height policy; equals the visible size.
+    // The design size as set, widened (or heightened) by the fixed policies; equals the visible size.
     Size designSize() const { return design_; }
     Size visibleSize() const { return design_; }
     // Frame pixels per design unit.

@@ -62,7 +62,9 @@ TEST(AppShell, LaunchChoosesTheBandOfTheFrameAndOneRatioFolder) {
         {{1365, 768}, "CSD16x9", {1365, 768}, FitPolicy::ExactFit},
         {{2048, 1024}, "CSD16x9", {1536, 768}, FitPolicy::FixedHeight}, // twice as wide as high
         {{1280, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},      // narrower than 4:3: bars
-        {{768, 1024}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
+        {{1000, 1000}, "CSD4x3", {1024, 768}, FitPolicy::ShowAll},
+        {{768, 1024}, "CSDUpright", {1140, 1520}, FitPolicy::FixedHeight}, // upright, wider than its layout
+        {{390, 844}, "CSDUpright", {768, 1663}, FitPolicy::FixedWidth},    // upright, taller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + std::string(" ") + std::to_string(int(c.frame.width)));

@@ -28,7 +28,7 @@ TEST(DesignResolution, ExampleFramesPickTheirBand) {
         {1365, 768, "CSD16x9", 1365, FitPolicy::ExactFit},     // the default window
         {2048, 1024, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 2.0
         {1280, 1024, "CSD4x3", 1024, FitPolicy::ShowAll},      // 1.25, below every band: 4:3 whole
-        {768, 1024, "CSD4x3", 1024, FitPolicy::ShowAll},       // portrait
+        {1000, 1000, "CSD4x3", 1024, FitPolicy::ShowAll},      // square: not yet upright
         {1700, 1000, "CSD16x9", 1365, FitPolicy::ExactFit},    // 1.7f: band 4 includes it
         {1790, 1000, "CSD16x9", 1365, FitPolicy::FixedHeight}, // 1.79f: band 4 excludes it
         {1300, 1000, "CSD4x3", 1024, FitPolicy::ExactFit},     // 1.3f: band 1 includes it
@@ -65,6 +65,35 @@ TEST(DesignResolution, BoundsAreTheNearestFloats) {
     EXPECT_GT(double(1.7f), 1.7);
     EXPECT_LT(double(1.79f), 1.79);
     EXPECT_EQ(double(1.5f), 1.5);
+}
+
+// Taller than wide: the upright layout, keeping its width where the frame is taller than it and its
+// height where the frame is wider, so that the layout is always shown whole.
+TEST(DesignResolution, UprightFramesKeepTheSideThatFits) {
+    const struct {
+        float width, height;
+        FitPolicy policy;
+    } cases[] = {
+        {390, 844, FitPolicy::FixedWidth},   // a phone held upright, 0.46
+        {360, 640, FitPolicy::FixedHeight},  // 9:16, wider than the layout's 768:1520
+        {600, 1000, FitPolicy::FixedHeight}, // a portrait window
+        {820, 1180, FitPolicy::FixedHeight}, // a tablet held upright
+        {999, 1000, FitPolicy::FixedHeight}, // just taller than wide
+        {760, 1520, FitPolicy::FixedWidth},  // a little taller than the layout
+        {768, 1520, FitPolicy::FixedHeight}, // the layout's own shape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+        EXPECT_TRUE(isUprightFrame({c.width, c.height}));
+        const DesignResolution r = designResolutionForFrame({c.width, c.height});
+        EXPECT_EQ(r.band, kUprightBand);
+        EXPECT_STREQ(r.folder, kUprightFolder);
+        EXPECT_EQ(r.width, kUprightWidth);
+        EXPECT_EQ(r.height, kUprightHeight);
+        EXPECT_EQ(r.policy, c.policy);
+    }
+    EXPECT_FALSE(isUprightFrame({1000, 1000}));
+    EXPECT_NE(designResolutionForFrame({1000, 1000}).band, kUprightBand);
 }
 
 TEST(DesignResolution, BandsFourAndFiveDifferOnlyInPolicy) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,15 @@ constexpr float kPitchTolerance = 0.01f;
 struct Ratio {
     const char* folder;
     float width;
+    float height = kHeight;
+    bool upright = false; // the board turned a quarter: Pos2 one pitch below Pos1
 };
 void PrintTo(const Ratio& r, std::ostream* os) { *os << r.folder; }
-const Ratio kRatios[] = {{"CSD4x3", 1024}, {"CSD3x2", 1152}, {"CSD15x9", 1280}, {"CSD16x9", 1365}};
+const Ratio kRatios[] = {{"CSD4x3", 1024},
+                         {"CSD3x2", 1152},
+                         {"CSD15x9", 1280},
+                         {"CSD16x9", 1365},
+                         {"CSDUpright", 768, 1520, true}};
 
 struct DesignApp : Application {
     Size design{1024, 768};
@@ -177,13 +184,13 @@ class MainLayer : public Resources, public ::testing::WithParamInterface<Ratio> 
 
 TEST_P(MainLayer, HasEveryNodeTheGameLooksUpWithItsKindAndVisibility) {
     const Ratio ratio = GetParam();
-    start(ratio.folder, {ratio.width, kHeight});
+    start(ratio.folder, {ratio.width, ratio.height});
     const auto resolved = Stage::get().files().resolve("MainLayer.csb");
     ASSERT_TRUE(resolved);
     EXPECT_NE(resolved->find(ratio.folder), std::string::npos) << "the ratio folder's own layout must win";
     RefPtr<Node> root = load("MainLayer.csb");
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->contentSize(), Size(ratio.width, kHeight));
+    EXPECT_EQ(root->contentSize(), Size(ratio.width, ratio.height));
     expectNodes(root.get(), ratio.folder, {std::begin(kMainNodes), std::end(kMainNodes)});
     // The menu buttons and the board's markers are found among the root's own children.
     for (const char* name :
@@ -194,7 +201,7 @@ TEST_P(MainLayer, HasEveryNodeTheGameLooksUpWithItsKindAndVisibility) {
 
 TEST_P(MainLayer, BoardFitsOnScreenClearOfTheHudAndUnderTheOverlays) {
     const Ratio ratio = GetParam();
-    start(ratio.folder, {ratio.width, kHeight});
+    start(ratio.folder, {ratio.width, ratio.height});
     RefPtr<Node> root = load("MainLayer.csb");
     ASSERT_TRUE(root);
     Node* layer = root->child("TuvosLayer");
@@ -207,31 +214,45 @@ TEST_P(MainLayer, BoardFitsOnScreenClearOfTheHudAndUnderTheOverlays) {
     EXPECT_EQ(layer->anchor(), Vec2(0, 0));
 
     const Vec2 o = root->child("Pos1")->position(), q = root->child("Pos2")->position();
-    EXPECT_NEAR(o.y, q.y, kPitchTolerance) << "Pos2 lies to the right of Pos1";
+    if (ratio.upright) {
+        EXPECT_NEAR(o.x, q.x, kPitchTolerance) << "Pos2 lies below Pos1";
+        EXPECT_LT(q.y, o.y);
+    } else {
+        EXPECT_NEAR(o.y, q.y, kPitchTolerance) << "Pos2 lies to the right of Pos1";
+        EXPECT_GT(q.x, o.x);
+    }
     const float pitch = std::hypot(q.x - o.x, q.y - o.y);
-    EXPECT_GT(q.x, o.x);
     EXPECT_GE(pitch, 50);
-    EXPECT_LE(pitch, 70);
+    EXPECT_LE(pitch, ratio.upright ? 90 : 70);
+    // Cell (x, y) on screen: a step along x from Pos1 to Pos2, along y that step turned anticlockwise.
+    const Vec2 along = q - o, across{-along.y, along.x};
+    auto box = [&](int x0, int y0, int x1, int y1, float half) {
+        const Vec2 a = o + along * float(x0) + across * float(y0),
+                   b = o + along * float(x1) + across * float(y1);
+        return Rect(std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::fabs(a.x - b.x) + 2 * half,
+                    std::fabs(a.y - b.y) + 2 * half);
+    };
 
-    // The whole 16 x 10 grid, ring included, because lines run through the ring.
-    const Rect grid(o.x - pitch / 2, o.y - pitch / 2, 16 * pitch, 10 * pitch);
-    EXPECT_TRUE(contains(Rect(0, 0, ratio.width, kHeight), grid))
+    // The whole 16 x 10 grid, ring included, because lines run through the ring (to the middle of
+    // the ring cells, and the line's half width, where the upright layout is narrow).
+    const Rect grid = box(0, 0, 15, 9, ratio.upright ? 8 : pitch / 2);
+    EXPECT_TRUE(contains(Rect(0, 0, ratio.width, ratio.height), grid))
         << ratio.folder << ": the ring is off screen";
     const float middle = ratio.width == 1365 ? 682 : ratio.width / 2;
     EXPECT_NEAR(grid.midX(), middle, 1) << ratio.folder << ": the board is not centred";
 
-    // Tiles are drawn a little larger than the pitch; none may sit under a HUD piece.
+    // Tiles are drawn a little larger than the pitch (and scaled with it); none may sit under a HUD
+    // piece.
     RefPtr<Sprite> tile = Sprite::create();
     ASSERT_TRUE(Stage::get().spriteFrames().addSheet("Plists/tuvo.plist"));
     ASSERT_TRUE(tile->initWithFrame("Tuvos/block_nomal.png"));
-    const Size t = tile->contentSize();
-    const Rect tiles(o.x + pitch - t.width / 2, o.y + pitch - t.height / 2, 13 * pitch + t.width,
-                     7 * pitch + t.height);
+    const float tileSize = tile->contentSize().width * pitch / 60;
+    const Rect tiles = box(1, 1, 14, 8, tileSize / 2);
     for (const char* hud :
          {"Timer", "Levels", "Move", "Score", "New", "Exit", "Pause", "Top", "Rate", "SoundOn", "SoundOff"}) {
         const Rect r = inRoot(root->child(hud));
         EXPECT_FALSE(overlaps(r, tiles)) << ratio.folder << ": " << hud << " overlaps the tiles";
-        EXPECT_TRUE(contains(Rect(0, 0, ratio.width, kHeight), r))
+        EXPECT_TRUE(contains(Rect(0, 0, ratio.width, ratio.height), r))
             << ratio.folder << ": " << hud << " is cut off";
     }
     // The menu buttons do not cover one another (the two sound toggles share one place).
@@ -248,15 +269,22 @@ TEST_P(MainLayer, BoardFitsOnScreenClearOfTheHudAndUnderTheOverlays) {
     for (const char* bg : {"ReadyLayer/BG0", "ReadyLayer/BG1", "PauseLayer/BG0", "PauseLayer/BG1"})
         EXPECT_TRUE(contains(inRoot(root->find(bg)), tiles))
             << ratio.folder << ": " << bg << " leaves tiles visible";
-    // The board backgrounds fill the screen.
+    // The board backgrounds fill the screen; the upright layout is centred in frames from 2:5 to
+    // square, which show more than its own size.
+    std::vector<Rect> shown = {Rect(0, 0, ratio.width, ratio.height)};
+    if (ratio.upright) {
+        shown.push_back(Rect(0, (ratio.height - ratio.width * 2.5f) / 2, ratio.width, ratio.width * 2.5f));
+        shown.push_back(Rect((ratio.width - ratio.height) / 2, 0, ratio.height, ratio.height));
+    }
     for (const char* bg : {"BG0", "BG1"})
-        EXPECT_TRUE(contains(inRoot(root->child(bg)), Rect(0, 0, ratio.width, kHeight)))
-            << ratio.folder << ": " << bg << " does not fill the screen";
+        for (const Rect& area : shown)
+            EXPECT_TRUE(contains(inRoot(root->child(bg)), area))
+                << ratio.folder << ": " << bg << " does not fill the screen";
 }
 
 TEST_P(MainLayer, GameAddedTitlesLandOnTheirBoards) {
     const Ratio ratio = GetParam();
-    start(ratio.folder, {ratio.width, kHeight});
+    start(ratio.folder, {ratio.width, ratio.height});
     RefPtr<Node> root = load("MainLayer.csb");
     ASSERT_TRUE(root);
     // The game places both titles from the exit popup's content size: the exit question 55 above

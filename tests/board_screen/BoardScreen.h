@@ -30,9 +30,10 @@ struct TestScreen : MainGameScreen {
     TestScreen() = default;
 };
 
-// Pitch 60: Pos2 lies (36, 48) from Pos1, so the pitch is a true distance, not one axis.
+// Pitch 60, the board lying wide: Pos2 (cell (1, 0)) lies one pitch right of Pos1 (cell (0, 0)).
+// The upright mapping, with Pos2 below Pos1, has its own tests (board_view_test.cpp).
 constexpr engine::Vec2 kPos1{40, 30};
-constexpr engine::Vec2 kPos2{76, 78};
+constexpr engine::Vec2 kPos2{100, 30};
 constexpr float kPitch = 60;
 
 class BoardScreenTest : public ::testing::Test {

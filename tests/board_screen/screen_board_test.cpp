@@ -77,10 +77,15 @@ TEST_F(ScreenBoard, CellPositionsFollowTheLayoutAtEveryCall) {
     EXPECT_NEAR(up.y, kPos1.y + kPitch, 1e-4);
     // Nothing is cached: moving the marker moves the board.
     screen->rootNode->child("Pos1")->setPosition(0, 0);
-    screen->rootNode->child("Pos2")->setPosition(0, 10);
+    screen->rootNode->child("Pos2")->setPosition(10, 0);
     const engine::Vec2 moved = screen->convertPosInBoardToWord({3, 2});
     EXPECT_NEAR(moved.x, 30, 1e-4);
     EXPECT_NEAR(moved.y, 20, 1e-4);
+    // Pos2 below Pos1 turns the board a quarter: x runs down the screen, y to the right.
+    screen->rootNode->child("Pos2")->setPosition(0, -10);
+    const engine::Vec2 turned = screen->convertPosInBoardToWord({3, 2});
+    EXPECT_NEAR(turned.x, 20, 1e-4);
+    EXPECT_NEAR(turned.y, -30, 1e-4);
 }
 
 TEST_F(ScreenBoard, SwapAndLookUps) {

@@ -57,6 +57,21 @@ TEST(View, FixedHeightWidensTheDesignToTheFrameShape) {
     }
 }
 
+TEST(View, FixedWidthGrowsTheDesignToTheFrameShape) {
+    struct Case {
+        Size frame;
+        float height;
+    } cases[] = {{{390, 844}, 1663}, {{768, 1520}, 1520}, {{384, 1000}, 2000}, {{767, 1519}, 1521}};
+    for (const Case& c : cases) {
+        auto v = View::create("t", c.frame);
+        v->setDesignResolution(768, 1520, FitPolicy::FixedWidth);
+        EXPECT_EQ(v->visibleSize(), Size(768, c.height)) << c.frame.width << "x" << c.frame.height;
+        EXPECT_FLOAT_EQ(v->scaleX(), c.frame.width / 768);
+        EXPECT_FLOAT_EQ(v->scaleX(), v->scaleY());
+        EXPECT_EQ(v->picture(), Rect(0, 0, c.frame.width, c.frame.height)) << "no bars";
+    }
+}
+
 // One factor for both axes and the picture centred: bars above and below a narrow frame, at the
 // sides of a wide one; clicks map back onto the picture.
 TEST(View, ShowAllCentresTheWholeDesignWithBars) {

@@ -141,37 +141,33 @@ def menu_buttons(cx):
     return out
 
 
-def overlay(name, cx, cy, content):
-    bgs = [sprite(f"BG{i}", f"Commons/overlay_bg{i}.png", (cx, cy), visible=False) for i in (0, 1)]
+def overlay(name, cx, cy, content, card="overlay_bg"):
+    bgs = [sprite(f"BG{i}", f"Commons/{card}{i}.png", (cx, cy), visible=False) for i in (0, 1)]
     return node("node", name, (0, 0), bgs + content, visible=False)
 
 
-def main_layer(width):
-    cx = centre_x(width)
-    x0 = cx - 450
-    tray_cy = BOARD_Y0 - 20 + TRAY[1] / 2
-    root = [sprite(f"BG{i}", f"Commons/bg{i}.png", (cx, HEIGHT / 2), visible=False) for i in (0, 1)]
-    root.append(sprite("Tray", "Commons/board_tray.png", (cx, tray_cy)))
-    root += hud(cx)
-    root.append(node("node", "Pos1", (x0, BOARD_Y0)))
-    root.append(node("node", "Pos2", (x0 + PITCH, BOARD_Y0)))
-    root.append(node("node", "TuvosLayer", (0, 0)))
-    root += menu_buttons(cx)
-
+def overlays(cx, tray_cy, card="overlay_bg"):
+    """The ready and pause overlays, centred on the tray at (cx, tray_cy), on the card images
+    `card`0 and `card`1."""
+    root = []
     root.append(overlay("ReadyLayer", cx, tray_cy, [
         white_text("", "LEVEL", (cx, tray_cy + 170), 40, 3),
         white_text("Levels", "1", (cx, tray_cy + 80), 120, 5),
         text("Mode", "CLASSIC", (cx, tray_cy - 20), 44, P.hexrgb("#FFD36B"), ((40, 22, 10), 3)),
         button("Resume", "resume", (cx, tray_cy - 150)),
-    ]))
+    ], card))
     root.append(overlay("PauseLayer", cx, tray_cy, [
         white_text("", "PAUSED", (cx, tray_cy + 110), 80, 4),
         white_text("", "The clock is stopped", (cx, tray_cy + 30), 30, 2),
         button("Resume", "resume", (cx, tray_cy - 100)),
-    ]))
+    ], card))
+    return root
 
-    cy = HEIGHT / 2
-    screen = [width, HEIGHT]
+
+def popups(cx, cy, screen):
+    """The win, lose, new-game, best-score and exit popups, centred on (cx, cy) of a screen of
+    the given size."""
+    root = []
     b = Board("win")
     win = node("node", "Win", (0, 0), [board_sprite("win", (cx, cy), [
         text("", "LEVEL CLEAR!", b.at(0, 140), 44),
@@ -211,9 +207,25 @@ def main_layer(width):
         button("OK", "yes", (cx - 120, cy - 60)),
         button("Cancel", "no", (cx + 120, cy - 60)),
     ], size=screen, visible=False))
+    return root
 
+
+def main_layer(width):
+    cx = centre_x(width)
+    x0 = cx - 450
+    tray_cy = BOARD_Y0 - 20 + TRAY[1] / 2
+    root = [sprite(f"BG{i}", f"Commons/bg{i}.png", (cx, HEIGHT / 2), visible=False) for i in (0, 1)]
+    root.append(sprite("Tray", "Commons/board_tray.png", (cx, tray_cy)))
+    root += hud(cx)
+    root.append(node("node", "Pos1", (x0, BOARD_Y0)))
+    root.append(node("node", "Pos2", (x0 + PITCH, BOARD_Y0)))
+    root.append(node("node", "TuvosLayer", (0, 0)))
+    root += menu_buttons(cx)
+
+    root += overlays(cx, tray_cy)
+    root += popups(cx, HEIGHT / 2, [width, HEIGHT])
     return {"format": "vorrel-layout", "version": 1, "design": [width, HEIGHT],
-            "root": node("node", "MainLayer", (0, 0), root, size=screen)}
+            "root": node("node", "MainLayer", (0, 0), root, size=[width, HEIGHT])}
 
 
 def first_time():

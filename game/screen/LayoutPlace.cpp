@@ -1,0 +1,23 @@
+// The layout's offset in the visible area.
+#include "screen/LayoutPlace.h"
+
+#include "app/DesignResolution.h"
+#include "screen/MainGameScreen.h"
+
+namespace {
+// Windows at least this wide for their height put x = 682 of the layout at the centre.
+constexpr float kWideRatio = 1.79f;
+constexpr float kLayoutCentreX = 682;
+} // namespace
+
+engine::Vec2 layoutOffsetFor(engine::Size visible) {
+    if (visible.width < visible.height)
+        return {(visible.width - kUprightWidth) / 2, (visible.height - kUprightHeight) / 2};
+    if (visible.width / visible.height >= kWideRatio) return {visible.width / 2 - kLayoutCentreX, 0};
+    return {0, 0};
+}
+
+engine::Vec2 windowCentreInLayout(const MainGameScreen& screen) {
+    const engine::Vec2 offset = screen.rootNode ? screen.rootNode->position() : engine::Vec2{};
+    return engine::Vec2{screen.winSize.width / 2, screen.winSize.height / 2} - offset;
+}
