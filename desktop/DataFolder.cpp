@@ -46,6 +46,8 @@ std::string settingsFileIn(const std::string& dir) { return (fs::path(dir) / "se
 
 std::string analyticsFileIn(const std::string& dir) { return (fs::path(dir) / "analytics.jsonl").string(); }
 
+std::string reserveFileIn(const std::string& dir) { return (fs::path(dir) / "space-reserve").string(); }
+
 DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) ::close(fd_); // closing lets go of the lock
 }

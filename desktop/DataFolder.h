@@ -10,6 +10,8 @@ std::string defaultDataDir();
 bool ensureDataDir(const std::string& dir, std::string& error);
 std::string settingsFileIn(const std::string& dir);
 std::string analyticsFileIn(const std::string& dir);
+// The space reserve (engine::SpaceReserve): blocks kept for the records on a full disk.
+std::string reserveFileIn(const std::string& dir);
 
 // One program per data folder: two would each write back their own copy of the settings over the
 // other's. The lock is the kernel's (flock on the folder itself), so it goes when its holder ends,

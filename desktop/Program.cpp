@@ -12,6 +12,7 @@
 
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
+#include <engine/SpaceReserve.h>
 #include <engine/Stage.h>
 #include <host/AnalyticsSink.h>
 #include <host/DesktopHost.h>
@@ -104,12 +105,21 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         return fail("cannot find the game's resources (looked in " + tried + ")");
     }
 
-    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
+    // Without a data folder the game still plays, as with a settings file it must not read: it
+    // says once that nothing will be saved.
+    std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    std::string noDataFolder;
+    if (dataDir.empty())
+        noDataFolder = "no data folder is known (set XDG_DATA_HOME or HOME, or use --data-dir DIR)";
     std::string error;
-    if (!ensureDataDir(dataDir, error)) return fail(error);
+    if (noDataFolder.empty() && !ensureDataDir(dataDir, error)) noDataFolder = error;
+    if (!noDataFolder.empty()) {
+        std::fprintf(stderr, "vorrel: %s; the game will not save settings or scores this time\n",
+                     engine::printable(noDataFolder).c_str());
+        dataDir.clear();
+    }
     DataFolderLock lock;
-    switch (lock.acquire(dataDir, error)) {
+    switch (dataDir.empty() ? DataFolderLock::Result::Held : lock.acquire(dataDir, error)) {
     case DataFolderLock::Result::Held:
         break;
     case DataFolderLock::Result::Busy:
@@ -120,8 +130,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     }
 
     if (options.seed) setFixedRandomSeed(*options.seed);
-    host::AnalyticsSink::get().setPath(options.analyticsLog.empty() ? analyticsFileIn(dataDir)
-                                                                    : options.analyticsLog);
+    host::AnalyticsSink::get().setPath(!options.analyticsLog.empty() ? options.analyticsLog
+                                       : dataDir.empty()             ? std::string()
+                                                                     : analyticsFileIn(dataDir));
     // The file is the record: a session of hours keeps no events in memory.
     host::AnalyticsSink::get().setKeptInMemory(false);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
@@ -138,7 +149,14 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
     stageOptions.resourceRoot = resources;
-    stageOptions.settingsFile = settingsFileIn(dataDir);
+    if (dataDir.empty()) {
+        stageOptions.settingsNotSaved = noDataFolder;
+    } else {
+        stageOptions.settingsFile = settingsFileIn(dataDir);
+        // Records are written off the frame, and a few blocks are kept for them should the disk fill.
+        stageOptions.settingsStore.background = true;
+        stageOptions.settingsStore.reserve = std::make_shared<engine::SpaceReserve>(reserveFileIn(dataDir));
+    }
     stageOptions.fixedStep = options.headless;
     stageOptions.paceFrames = !options.headless;
 

@@ -18,8 +18,9 @@ void SavingNotices::atStart(engine::Stage& stage) {
 }
 
 void SavingNotices::afterFrame(engine::Stage& stage) {
-    const std::string& error = stage.settings().lastError();
-    if (writeFailureShown_ || error.empty()) return;
+    if (writeFailureShown_ || !stage.settings().writeFailing()) return;
+    const std::string error = stage.settings().lastError();
+    if (error.empty()) return; // stored again meanwhile
     writeFailureShown_ = true;
     engine::showNotice("Scores and settings are not being saved:\n" + error, kNoticeFont);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -22,6 +23,12 @@ std::string vformat(const char* fmt, va_list args) {
     std::string out(static_cast<size_t>(n), '\0');
     std::vsnprintf(out.data(), out.size() + 1, fmt, args);
     return out;
+}
+
+// Lines come from the frame's thread and the store's writers.
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
 }
 
 std::vector<LogCapture*>& captures() {
@@ -48,6 +55,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void log(const char* fmt, ...) {
+    std::lock_guard<std::mutex> lock(logMutex());
     if (!toStderr() && captures().empty()) return;
     va_list args;
     va_start(args, fmt);
@@ -84,13 +92,18 @@ void reportError(const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = printable(vformat(fmt, args));
     va_end(args);
+    std::lock_guard<std::mutex> lock(logMutex());
     std::fprintf(stderr, "vorrel: %s\n", line.c_str());
     for (LogCapture* c : captures())
         c->lines_.push_back("error: " + line);
 }
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    captures().push_back(this);
+}
 LogCapture::~LogCapture() {
+    std::lock_guard<std::mutex> lock(logMutex());
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

@@ -14,8 +14,30 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 namespace engine {
+
+int FileCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileCalls::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+int FileCalls::close(int fd) { return ::close(fd); }
+int FileCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileCalls::fallocate(int fd, off_t size) {
+    const int err = ::posix_fallocate(fd, 0, size);
+    errno = err;
+    return err;
+}
+int FileCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileCalls::unlink(const char* path) { return ::unlink(path); }
+
+FileCalls& FileCalls::system() {
+    static FileCalls calls;
+    return calls;
+}
 
 namespace {
 
@@ -41,11 +63,50 @@ const char* kindOf(mode_t mode) {
     return "not a plain file";
 }
 
-SettingsFileRead refused(std::string reason) {
+SettingsFileRead refused(std::string reason, mode_t mode = 0) {
     SettingsFileRead r;
     r.outcome = SettingsFileRead::Outcome::Refused;
     r.reason = std::move(reason);
+    r.mode = mode;
     return r;
+}
+
+// The name of the file system under `fd` when it shows the running system rather than holding
+// files (its sizes say 0 and the bytes are made up as they are read); null for one that holds files.
+const char* specialFileSystem(int fd) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return nullptr;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+        return "/proc";
+    case SYSFS_MAGIC:
+        return "/sys";
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+        return "a kernel debugging file system";
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+        return "a kernel security file system";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return "a control-group file system";
+    case DEVPTS_SUPER_MAGIC:
+        return "the terminal file system";
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+    case 0x42494e4d: // binfmt_misc
+        return "a kernel file system";
+    default:
+        return nullptr;
+    }
+#else
+    (void)fd;
+    return nullptr;
+#endif
 }
 
 std::string bytesText(size_t bytes) {
@@ -75,10 +136,10 @@ std::string writeTarget(const std::string& path) {
     return p;
 }
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(FileCalls& calls, int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        const ssize_t n = calls.write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -89,20 +150,20 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 // Writes and flushes `data` into the open file; closes it. errno is kept on failure.
-bool fillAndClose(int fd, const std::string& data) {
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+bool fillAndClose(FileCalls& calls, int fd, const std::string& data) {
+    const bool ok = writeAll(calls, fd, data) && calls.fsync(fd) == 0;
     const int err = errno;
-    const bool closed = ::close(fd) == 0;
-    errno = ok ? errno : err;
+    const bool closed = calls.close(fd) == 0;
+    if (!ok) errno = err;
     return ok && closed;
 }
 
 // Makes a rename or a new name in `folder` durable.
-void flushFolder(const std::string& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void flushFolder(FileCalls& calls, const std::string& folder) {
+    const int dir = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0) return;
-    ::fsync(dir);
-    ::close(dir);
+    calls.fsync(dir);
+    calls.close(dir);
 }
 
 const std::string kTemporaryMark = ".tmp-";
@@ -126,7 +187,12 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
     }
     if (!S_ISREG(st.st_mode))
         return refused(std::string("is not a regular file (it is ") + kindOf(st.st_mode) + ")");
-    if (static_cast<unsigned long long>(st.st_size) > limit) return tooLarge(st.st_size, limit);
+    const mode_t mode = st.st_mode & 0777;
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        SettingsFileRead big = tooLarge(st.st_size, limit);
+        big.mode = mode;
+        return big;
+    }
 
     // Not blocking: should a FIFO take the file's place after the check, opening it returns at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -137,7 +203,10 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
     SettingsFileRead result;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result = refused("is not a regular file (it changed while being opened)");
+    } else if (const char* special = specialFileSystem(fd)) {
+        result = refused(std::string("is not a regular file (it is on ") + special + ")");
     } else {
+        result.mode = mode;
         result.outcome = SettingsFileRead::Outcome::Read;
         result.text.reserve(static_cast<size_t>(st.st_size));
         // Reading stops one byte past the limit: enough to tell a file that grew meanwhile.
@@ -159,17 +228,19 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
     return result;
 }
 
-bool replaceFile(const std::string& path, const std::string& data, std::string& error) {
+bool replaceFile(const std::string& path, const std::string& data, std::string& error, int* code,
+                 FileCalls& calls) {
     const std::string target = writeTarget(path);
     const std::string stem = target + kTemporaryMark + std::to_string(::getpid()) + "-";
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = stem + uniqueSuffix();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
+        if (code) *code = errno;
         // The target's name, not the temporary's: the message stays the same from one try to the next.
         error =
             "cannot save " + target + ": no temporary file can be made beside it (" + errorText(errno) + ")";
@@ -177,17 +248,23 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
     }
     // The file keeps the permissions it had.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-    if (!fillAndClose(fd, data) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) calls.fchmod(fd, old.st_mode & 07777);
+    // Flushed before the rename: otherwise a crash soon after could leave the new name on blocks
+    // never written.
+    if (!fillAndClose(calls, fd, data) || calls.rename(temporary.c_str(), target.c_str()) != 0) {
+        if (code) *code = errno;
         error = "cannot save " + target + ": " + errorText(errno);
-        ::unlink(temporary.c_str());
+        calls.unlink(temporary.c_str());
         return false;
     }
-    flushFolder(folderOf(target));
+    flushFolder(calls, folderOf(target));
     return true;
 }
 
-std::string keepDamagedCopy(const std::string& path, const std::string& data, std::string& error) {
+std::string keepDamagedCopy(const std::string& path, const std::string& data, mode_t mode, std::string& error,
+                            FileCalls& calls) {
+    // The copy may hold what its owner kept private: never more open than the original was.
+    const mode_t copyMode = mode != 0 ? (mode & 0777) : 0600;
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     ::gmtime_r(&now, &utc);
@@ -196,18 +273,19 @@ std::string keepDamagedCopy(const std::string& path, const std::string& data, st
     const std::string base = path + ".damaged-" + stamp;
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = "cannot create " + name + ": " + errorText(errno);
             return {};
         }
-        if (!fillAndClose(fd, data)) {
+        calls.fchmod(fd, copyMode); // exactly the original's bits, whatever the umask
+        if (!fillAndClose(calls, fd, data)) {
             error = "cannot write " + name + ": " + errorText(errno);
-            ::unlink(name.c_str());
+            calls.unlink(name.c_str());
             return {};
         }
-        flushFolder(folderOf(name));
+        flushFolder(calls, folderOf(name));
         return name;
     }
     error = "too many copies named " + base + "-N already";

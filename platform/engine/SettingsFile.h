@@ -4,8 +4,27 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace engine {
+
+// The calls a store makes on the file system, one by one: the only way to the disk for
+// replaceFile, keepDamagedCopy and the space reserve, so that tests can trace their order or make
+// one of them fail. Each behaves as the POSIX call of its name (errno set on failure).
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fallocate(int fd, off_t size); // posix_fallocate's result, also set as errno
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+    // The calls themselves.
+    static FileCalls& system();
+};
 
 // No settings file of ours comes near this; a bigger one is not read.
 inline constexpr size_t kSettingsFileLimit = 1024 * 1024;
@@ -19,21 +38,26 @@ struct SettingsFileRead {
     Outcome outcome = Outcome::Missing;
     std::string text;
     std::string reason; // e.g. "cannot be read (Permission denied)", "is not a regular file (a FIFO)"
+    mode_t mode = 0;    // the file's permission bits when it was read or refused after its stat
 };
 
-// Reads `path` only when it is a regular file of at most `limit` bytes; never opens anything else
-// and never waits on a FIFO or device.
+// Reads `path` only when it is a regular file of at most `limit` bytes on a file system that holds
+// files (not /proc, /sys and the like, whose "files" are views of the running system); never opens
+// anything else and never waits on a FIFO or device.
 SettingsFileRead readSettingsFile(const std::string& path, size_t limit = kSettingsFileLimit);
 
 // Writes `data` to `path` all or nothing: a uniquely named temporary file beside it is written,
 // flushed and renamed over it, then the folder is flushed. A symbolic link at `path` is followed:
-// its target is replaced and the link stays. False with `error` set when it fails; then the file
-// is as it was.
-bool replaceFile(const std::string& path, const std::string& data, std::string& error);
+// its target is replaced and the link stays. False with `error` set when it fails (and `code`, when
+// given, set to the errno of the failing call); then the file is as it was.
+bool replaceFile(const std::string& path, const std::string& data, std::string& error, int* code = nullptr,
+                 FileCalls& calls = FileCalls::system());
 
 // Writes `data` to a new file named `path`.damaged-<UTC date and time>, with -2, -3, ... added when
-// that name is taken: an earlier copy is never replaced. The name made, or empty with `error` set.
-std::string keepDamagedCopy(const std::string& path, const std::string& data, std::string& error);
+// that name is taken: an earlier copy is never replaced. The copy gets the permission bits `mode` of
+// the original, or 0600 when they are not known (0). The name made, or empty with `error` set.
+std::string keepDamagedCopy(const std::string& path, const std::string& data, mode_t mode, std::string& error,
+                            FileCalls& calls = FileCalls::system());
 
 // Removes the temporaries of `path` left behind by writers that were killed (their process is gone).
 void removeStaleTemporaries(const std::string& path);

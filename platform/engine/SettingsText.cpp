@@ -49,11 +49,22 @@ SettingsContent parseSettingsText(std::string_view text) {
         content.problem = "nested more than " + std::to_string(kDeepestNesting) + " levels deep";
         return content;
     }
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    // The library keeps the last of a repeated key without a word: its keys are counted here.
+    std::map<std::string, int> seen;
+    const nlohmann::json::parser_callback_t countKeys = [&](int depth, nlohmann::json::parse_event_t event,
+                                                            nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string() &&
+            ++seen[parsed.get<std::string>()] == 2)
+            content.duplicated.push_back(parsed.get<std::string>());
+        return true;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), countKeys, false);
     if (doc.is_discarded()) {
         // A damaged byte inside one value costs only that value.
         const std::string repaired = validUtf8(text);
-        if (repaired != text) doc = nlohmann::json::parse(repaired, nullptr, false);
+        seen.clear();
+        content.duplicated.clear();
+        if (repaired != text) doc = nlohmann::json::parse(repaired, countKeys, false);
         content.repaired = !doc.is_discarded();
     }
     if (doc.is_discarded()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,8 @@ struct SettingsContent {
     // True when bytes that are not UTF-8 were read as U+FFFD to save the other values: the file
     // then differs from what will be written back, so its bytes deserve a copy.
     bool repaired = false;
+    // Keys the object holds more than once (the last value is the one read).
+    std::vector<std::string> duplicated;
     // Why the text as a whole cannot be used (not JSON, cut short, empty, not an object); empty
     // when it can.
     std::string problem;

@@ -53,8 +53,12 @@ bool Stage::start(Application& app, const StageOptions& options) {
     }
     files_ = Files();
     files_.setRoot(options.resourceRoot);
-    settings_ = options.settingsFile.empty() ? std::make_unique<Settings>()
-                                             : std::make_unique<Settings>(options.settingsFile);
+    if (!options.settingsFile.empty())
+        settings_ = std::make_unique<Settings>(options.settingsFile, options.settingsStore);
+    else if (!options.settingsNotSaved.empty())
+        settings_ = Settings::notSaving(options.settingsNotSaved);
+    else
+        settings_ = std::make_unique<Settings>();
     if (options.settingsWritten) settings_->setWriteHook(options.settingsWritten);
     switch (options.audio) {
     case AudioKind::Device:
@@ -291,7 +295,7 @@ void Stage::shutdown() {
     view_.reset();
     audio_.reset();
     backend_.reset();
-    settings_ = std::make_unique<Settings>();
+    settings_ = std::make_unique<Settings>(); // the file's writer drains first
     app_ = nullptr;
     started_ = false;
     frameHook_ = nullptr;

@@ -35,6 +35,11 @@ struct StageOptions {
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
+    // Why there is no settings file although the front end wanted one (the data folder cannot be
+    // made): said by notSavingReason() as for a file that cannot be read.
+    std::string settingsNotSaved;
+    // How the settings file is written (on a writer thread, with a space reserve).
+    StoreOptions settingsStore;
     // After every write of the settings file, with its error (empty when stored).
     std::function<void(const std::string& error)> settingsWritten;
     bool fixedStep = true;   // each frame advances by the animation interval, not the wall clock

@@ -91,18 +91,30 @@ TEST(Program, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     }
 }
 
-TEST(Program, ADataFolderThatIsAFileIsReportedAndLeftAlone) {
+TEST(Program, ADataFolderThatCannotBeMadeIsSaidOnceAndTheGamePlaysWithoutSaving) {
     TempDir temp;
     const std::string file = temp.str("taken");
     std::ofstream(file) << "keep me";
-    const RunResult r = run({"--headless", "--frames", "1", "--data-dir", file});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
-    std::ifstream in(file);
-    std::string content;
-    std::getline(in, content);
-    EXPECT_EQ(content, "keep me");
+    // A file where the folder should be, and a folder that would have to be made inside a file.
+    for (const std::string& dir : {file, file + "/vorrel"}) {
+        SCOPED_TRACE(dir);
+        const RunResult r = run({"--headless", "--frames", "30", "--no-ads", "--verbose", "--data-dir", dir});
+        EXPECT_EQ(r.status, 0) << r.err;
+        size_t named = 0, notices = 0;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            named += line.rfind("vorrel: ", 0) == 0 && line.find(dir) != std::string::npos &&
+                     line.find("will not save settings or scores this time") != std::string::npos;
+            notices +=
+                line.find("notice: Scores and settings will not be saved this time") != std::string::npos;
+        }
+        EXPECT_EQ(named, 1u) << r.err;
+        EXPECT_EQ(notices, 1u) << "the window says it too, as for a file that cannot be read\n" << r.err;
+        std::ifstream in(file);
+        std::string content;
+        std::getline(in, content);
+        EXPECT_EQ(content, "keep me");
+    }
 }
 
 // Width and height from a PNG file's header.

@@ -1,5 +1,7 @@
 // A writer killed outright at random moments never leaves a broken settings file: each time the file
-// parses and every key holds either the value it had before the write in flight or the new one.
+// parses and holds the values after some whole number of the stores made: with each store waited
+// for, those before the store in flight or after it; with stores merged on the writer thread, those
+// after any store from the last one known to be on disk to the one in flight.
 #include "StorageFixture.h"
 
 #include "data/DataGlobal.h"
@@ -41,13 +43,15 @@ Values afterWrites(long writes) {
     return v;
 }
 
-// The child: the game's own store path (stage settings, DataGlobal's encoding), one byte on `ack`
-// after each write has returned. Never returns.
-[[noreturn]] void writeForever(const std::string& file, long from, int ack) {
+// The child: the game's own store path (stage settings on a writer thread, DataGlobal's encoding),
+// one byte on `ack` after each store has returned, or, with `waited`, once it is on disk. Never
+// returns.
+[[noreturn]] void writeForever(const std::string& file, long from, bool waited, int ack) {
     BareApp app;
     engine::StageOptions options;
     options.backend.kind = engine::BackendKind::Null;
     options.settingsFile = file;
+    options.settingsStore.background = true;
     if (!engine::Stage::get().start(app, options)) std::_Exit(3);
     DataGlobal* data = DataGlobal::getInstance();
     if (from == 0) engine::Stage::get().settings().setBool("Sound", false);
@@ -64,6 +68,7 @@ Values afterWrites(long writes) {
             data->setBestScoreExtend(value);
             break;
         }
+        if (waited) engine::Stage::get().settings().flush();
         const char byte = 1;
         if (::write(ack, &byte, 1) != 1) std::_Exit(4);
     }
@@ -104,16 +109,18 @@ TEST(HardKill, EveryKillLeavesAWholeFileWithOldOrNewValues) {
 
     const int kills = killCount();
     long committed = 0; // writes the file is known to hold
-    int midWrite = 0;   // kills that landed after a write began and before it was acknowledged
+    int midWrite = 0;   // waited-for kills that landed after a write began and before it was acknowledged
+    int merged = 0;     // unwaited kills that found a store in the file before the last one made
     const auto began = std::chrono::steady_clock::now();
     for (int round = 0; round < kills; ++round) {
+        const bool waited = round % 2 == 0;
         int ack[2];
         ASSERT_EQ(::pipe(ack), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(ack[0]);
-            writeForever(file, committed, ack[1]);
+            writeForever(file, committed, waited, ack[1]);
         }
         ::close(ack[1]);
         ::usleep(static_cast<useconds_t>(delayMicros(random)));
@@ -131,20 +138,32 @@ TEST(HardKill, EveryKillLeavesAWholeFileWithOldOrNewValues) {
         const std::optional<Values> found = readBack(file, problem);
         ASSERT_TRUE(found) << "kill " << round << ": " << problem;
         const long before = committed + acknowledged;
-        if (*found == afterWrites(before)) {
-            committed = before;
-        } else if (*found == afterWrites(before + 1)) {
-            committed = before + 1; // the write in flight had reached the file
-            ++midWrite;
-        } else {
-            FAIL() << "kill " << round << ": values " << (*found)[0] << "," << (*found)[1] << ","
-                   << (*found)[2] << " are neither those of write " << before << " nor of the next one";
+        if (waited) {
+            if (*found == afterWrites(before)) {
+                committed = before;
+            } else if (*found == afterWrites(before + 1)) {
+                committed = before + 1; // the write in flight had reached the file
+                ++midWrite;
+            } else {
+                FAIL() << "kill " << round << ": values " << (*found)[0] << "," << (*found)[1] << ","
+                       << (*found)[2] << " are neither those of write " << before << " nor of the next one";
+            }
+            continue;
         }
+        // Any whole prefix of the stores made, from the last known on disk to the one in flight.
+        long match = -1;
+        for (long k = before + 1; k >= committed && match < 0; --k)
+            if (*found == afterWrites(k)) match = k;
+        ASSERT_GE(match, 0) << "kill " << round << ": values " << (*found)[0] << "," << (*found)[1] << ","
+                            << (*found)[2] << " are those of no store from " << committed << " to "
+                            << before + 1;
+        merged += match < before;
+        committed = match;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf(
-        "hard kills: %d in %.1f s, %ld writes kept, %d with the write in flight already in the file\n", kills,
-        seconds, committed, midWrite);
+    std::printf("hard kills: %d in %.1f s, %ld writes kept, %d with the write in flight already in the file, "
+                "%d with later stores still merging\n",
+                kills, seconds, committed, midWrite, merged);
     EXPECT_GT(committed, kills / 2) << "the kills came too early to test writes";
     // The temporaries of killed writers went at the next start; none is left.
     EXPECT_EQ(d.namesStartingWith("settings.json"), std::vector<std::string>{"settings.json"});

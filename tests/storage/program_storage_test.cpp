@@ -105,8 +105,13 @@ TEST(DataFolder, ANewBestScoreIsOnDiskBeforeTheScreenIsLeft) {
     ChildProcess child(kProgram, autoplayArgs(d), programEnv());
     const int score = playUntil(child, 200);
     ASSERT_GE(score, 200);
-    // The next pair is taken a frame later, when the one that made `score` has been stored.
+    // A later pair has been taken, so the record is handed to the writer thread; the second write
+    // said after that began after the line, so it holds the record.
     ASSERT_GT(playUntil(child, score + 1), score);
+    int writes = 0;
+    for (std::optional<std::string> line; writes < 2 && (line = child.readLine(/*fromStderr=*/true));)
+        writes += line->rfind("store: wrote " + d.file("settings.json"), 0) == 0;
+    ASSERT_EQ(writes, 2);
     child.signal(SIGKILL); // no leave hook runs
     child.finish();
     EXPECT_GE(stored(d.path.string(), "BestScores"), score);

@@ -180,8 +180,14 @@ TEST(Settings, AFileThatMustNotBeReadIsNeverOpenedBlockingNorReplaced) {
              d.write("settings.json", "{\"a\": \"" + std::string(kSettingsFileLimit, 'x') + "\"}");
          },
          "larger than 1 MB"},
-        {"I/O error", [](const TempDir&, const std::string& f) { fs::create_symlink("/proc/self/mem", f); },
-         "Input/output error"},
+        // /proc's files are views of the running program: one would give its memory (an I/O error
+        // to read), the other its environment, into the data folder.
+        {"link to /proc/self/mem",
+         [](const TempDir&, const std::string& f) { fs::create_symlink("/proc/self/mem", f); }, "on /proc"},
+        {"link to /proc/self/environ",
+         [](const TempDir&, const std::string& f) { fs::create_symlink("/proc/self/environ", f); },
+         "on /proc"},
+
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,10 +250,11 @@ TEST(SettingsFile, ReadsUpToTheLimitAndNoFurther) {
     EXPECT_EQ(over.outcome, SettingsFileRead::Outcome::Refused);
     EXPECT_EQ(over.reason, "is larger than 9 bytes (10 bytes)");
     EXPECT_EQ(readSettingsFile(d.file("none")).outcome, SettingsFileRead::Outcome::Missing);
-    // A file that says it is empty and then holds more (as /proc files do) is still cut at the limit.
-    const SettingsFileRead grown = readSettingsFile("/proc/self/status", 100);
-    EXPECT_EQ(grown.outcome, SettingsFileRead::Outcome::Refused);
-    EXPECT_EQ(grown.reason, "is larger than 100 bytes (it grew while being read)");
+    // A file that says it is empty and then holds more (as /proc files do) is not read at all.
+    const SettingsFileRead special = readSettingsFile("/proc/self/status");
+    EXPECT_EQ(special.outcome, SettingsFileRead::Outcome::Refused);
+    EXPECT_EQ(special.reason, "is not a regular file (it is on /proc)");
+    EXPECT_TRUE(special.text.empty());
 }
 
 TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
