@@ -97,16 +97,18 @@ const std::vector<Option>& options() {
              c.autoplay = true;
              return std::string();
          }},
-        {"autoplay-input", "mouse|keyboard",
-         "how the built-in player presses: mouse taps, or keyboard play alone; default mouse",
+        {"autoplay-input", "mouse|keyboard|controller",
+         "how the built-in player presses: mouse taps, keyboard play alone, or a controller; default mouse",
          [](CommandLine& c, const std::string& v) {
              const std::string m = lower(v);
              if (m == "mouse")
                  c.autoplayInput = player::InputKind::Mouse;
              else if (m == "keyboard")
                  c.autoplayInput = player::InputKind::Keyboard;
+             else if (m == "controller")
+                 c.autoplayInput = player::InputKind::Controller;
              else
-                 return std::string("expected mouse or keyboard");
+                 return std::string("expected mouse, keyboard or controller");
              return std::string();
          }},
         {"mode", "classic|extend", "with --autoplay: the mode the player picks, default classic",

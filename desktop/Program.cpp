@@ -4,6 +4,7 @@
 #include "AutoPlayer.h"
 #include "DataFolder.h"
 #include "Resources.h"
+#include "WindowMemory.h"
 
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -145,6 +147,12 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     stageOptions.backend.frameSize = options.size;
     stageOptions.backend.fullscreen = options.fullscreen && !options.headless;
     stageOptions.backend.fitToDisplay = !options.sizeGiven;
+    std::optional<WindowMemory> windowMemory;
+    if (!options.headless) {
+        windowMemory.emplace(windowFileIn(dataDir));
+        applyRememberedWindow(stageOptions.backend, windowMemory->recalled(), options.sizeGiven,
+                              options.fullscreen);
+    }
     stageOptions.backend.iconFile = resources + "/vorrel.png";
     stageOptions.backend.title = AppShell::kWindowTitle;
     stageOptions.audio = options.headless ? engine::AudioKind::Silent : engine::AudioKind::Device;
@@ -198,6 +206,10 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         playerOptions.pace =
             options.headless ? player::AutoPlayer::Pace::Fast : player::AutoPlayer::Pace::Watchable;
         autoPlayer = std::make_unique<player::AutoPlayer>(playerOptions);
+        if (!autoPlayer->inputError().empty()) {
+            stage.shutdown();
+            return fail("the built-in player cannot play: " + autoPlayer->inputError());
+        }
     }
 
     SavingNotices savingNotices;
@@ -214,9 +226,15 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     // The player plays every frame; the simulated ad network runs on game time.
     stage.setAwakeHook([&autoPlayer] { return autoPlayer || ads::AdsPlugin::get().runsOnTime(); });
     stage.runLoop();
-    engine::log("input: %llu touches from the pointer, %llu from keys",
+    engine::log("input: %llu touches from the pointer, %llu from keys (%llu from a controller's buttons)",
                 static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Pointer)),
-                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)));
+                static_cast<unsigned long long>(stage.touchesBegun(engine::TouchSource::Keys)),
+                static_cast<unsigned long long>(stage.padKeysPressed()));
+
+    if (windowMemory) {
+        if (const std::optional<engine::WindowPlace> place = stage.backend().windowPlace())
+            windowMemory->remember(*place);
+    }
 
     int status = 0;
     if (!options.screenshot.empty()) {

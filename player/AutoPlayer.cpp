@@ -52,7 +52,7 @@ AutoPlayer::AutoPlayer(Options options) : options_(options) {
         buttonGap_ = 1.0;
         keyGap_ = 0.06;
     }
-    input_ = makePlayerInput(options_.input, keyGap_);
+    input_ = makePlayerInput(options_.input, keyGap_, inputError_);
 }
 
 AutoPlayer::~AutoPlayer() = default;
@@ -60,11 +60,13 @@ AutoPlayer::~AutoPlayer() = default;
 void AutoPlayer::wait(double seconds) { resumeAt_ = stage().gameTime() + seconds; }
 
 void AutoPlayer::onFrame() {
-    if (gamesEnded_ >= options_.games) return;
+    if (gamesEnded_ >= options_.games || !input_) return;
     // The frame before this one, now that it is over.
     if (gameRunning_) slowestFrame_ = std::max(slowestFrame_, stage().lastFrameSeconds());
-    // Nobody plays a minimised window, nor taps through a fade.
-    if (!stage().isAnimating() || stage().inTransition() || stage().touchActive()) return;
+    // Nobody plays a minimised window, nor taps through a fade. A controller's A holds its touch
+    // down until the button is let go in a later frame.
+    if (!stage().isAnimating() || stage().inTransition()) return;
+    if (stage().touchActive() && !input_->busy()) return;
     // The slack keeps a wait of n frames from turning into n + 1 through rounding.
     if (stage().gameTime() + 1e-4 < resumeAt_) return;
     if (input_->busy()) {

@@ -51,7 +51,9 @@ public:
         GameMode mode = Classic; // picked on the first screen
         int games = 1;           // the stage is ended after this many games
         Pace pace = Pace::Fast;
-        InputKind input = InputKind::Mouse; // keyboard: no tap at all, only the keys of keyboard play
+        // keyboard: no tap at all, only the keys of keyboard play; controller: the same keys, as the
+        // buttons of a virtual controller
+        InputKind input = InputKind::Mouse;
         FILE* out = stdout;
     };
 
@@ -62,6 +64,8 @@ public:
     int gamesEnded() const { return gamesEnded_; }
     // A game could not be played (a board dealt without tiles): the stage was ended.
     bool failed() const { return failed_; }
+    // Why the player has no hands (no controller could be plugged in); empty when it has.
+    const std::string& inputError() const { return inputError_; }
 
 private:
     void act(MainGameScreen& screen);
@@ -75,6 +79,7 @@ private:
 
     Options options_;
     std::unique_ptr<PlayerInput> input_;
+    std::string inputError_;
     double keyGap_ = 0;               // between two keys at a watchable pace
     double resumeAt_ = 0;             // game time before which the player only waits
     double tapGap_ = 0;               // between two taps of play

@@ -1,5 +1,7 @@
-// The player's keyboard: arrows to the cell or button it wants, then Enter, by the focus rules a
-// person follows. It reads where the focus is off the screen, as a person sees the frame.
+// The player's keyboard, or its controller: arrows to the cell or button it wants, then Enter, by the
+// focus rules a person follows. It reads where the focus is off the screen, as a person sees the
+// frame. A controller's buttons go through a virtual controller and the platform's event queue, a
+// press in one frame and its release in the next.
 #include "PlayerInput.h"
 
 #include "screen/BoardView.h"
@@ -10,6 +12,8 @@
 #include <engine/Taps.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace player {
@@ -34,7 +38,11 @@ KeyCode arrowFor(const BoardView& view, BoardView::Step board) {
 
 class KeyboardInput : public PlayerInput {
 public:
-    explicit KeyboardInput(double keyGap) : gap_(keyGap) { keys_.reserve(32); }
+    // With `pad`, keys are pressed as the controller's buttons that stand for them.
+    KeyboardInput(double keyGap, std::unique_ptr<engine::VirtualPad> pad)
+        : gap_(keyGap), pad_(std::move(pad)) {
+        keys_.reserve(32);
+    }
 
     bool pressButton(MainGameScreen& screen, engine::Node* button) override {
         KeyboardFocus* focus = screen.keyboardFocus();
@@ -91,9 +99,14 @@ public:
         start(nullptr);
     }
 
-    bool busy() const override { return next_ < keys_.size(); }
+    bool busy() const override { return next_ < keys_.size() || held_; }
 
     void sendNext() override {
+        if (held_) {
+            pad_->setButton(*held_, false);
+            held_.reset();
+            return;
+        }
         if (!busy()) return;
         // Something else came up meanwhile (a new screen, a popup): the rest of the keys were meant
         // for what is gone.
@@ -102,7 +115,13 @@ public:
             next_ = keys_.size();
             return;
         }
-        strike(keys_[next_++]);
+        const KeyCode key = keys_[next_++];
+        if (!pad_) {
+            strike(key);
+            return;
+        }
+        held_ = engine::padButtonForKey(key);
+        if (held_) pad_->setButton(*held_, true);
     }
 
 private:
@@ -116,12 +135,14 @@ private:
         next_ = 0;
         screen_ = screen;
         group_ = screen && screen->keyboardFocus() ? screen->keyboardFocus()->group() : nullptr;
-        if (gap_ > 0) return;
+        if (gap_ > 0 || pad_) return;
         while (next_ < keys_.size())
             strike(keys_[next_++]);
     }
 
     double gap_;
+    std::unique_ptr<engine::VirtualPad> pad_;
+    std::optional<engine::PadButton> held_; // pressed, to be released at the next step
     std::vector<KeyCode> keys_;
     size_t next_ = 0;
     MainGameScreen* screen_ = nullptr; // compared only: the screen the keys were chosen on
@@ -131,7 +152,13 @@ private:
 } // namespace
 
 std::unique_ptr<PlayerInput> makeKeyboardInput(double keyGap) {
-    return std::make_unique<KeyboardInput>(keyGap);
+    return std::make_unique<KeyboardInput>(keyGap, nullptr);
+}
+
+std::unique_ptr<PlayerInput> makeControllerInput(double keyGap, std::string& error) {
+    std::unique_ptr<engine::VirtualPad> pad = engine::Stage::get().backend().plugVirtualPad(error);
+    if (!pad) return nullptr;
+    return std::make_unique<KeyboardInput>(keyGap, std::move(pad));
 }
 
 } // namespace player

@@ -31,9 +31,11 @@ public:
 } // namespace
 
 std::unique_ptr<PlayerInput> makeKeyboardInput(double keyGap);
+std::unique_ptr<PlayerInput> makeControllerInput(double keyGap, std::string& error);
 
-std::unique_ptr<PlayerInput> makePlayerInput(InputKind kind, double keyGap) {
+std::unique_ptr<PlayerInput> makePlayerInput(InputKind kind, double keyGap, std::string& error) {
     if (kind == InputKind::Keyboard) return makeKeyboardInput(keyGap);
+    if (kind == InputKind::Controller) return makeControllerInput(keyGap, error);
     return std::make_unique<MouseInput>();
 }
 

@@ -1,10 +1,11 @@
-// How the built-in player's hands reach the game: taps of the mouse, or the keys of keyboard play
-// alone. Both press what a person would press, through the stage's input path.
+// How the built-in player's hands reach the game: taps of the mouse, the keys of keyboard play
+// alone, or a controller. Each presses what a person would press, through the stage's input path.
 #pragma once
 
 #include "board/BoardTypes.h"
 
 #include <memory>
+#include <string>
 
 class MainGameScreen;
 namespace engine {
@@ -13,7 +14,7 @@ class Node;
 
 namespace player {
 
-enum class InputKind { Mouse, Keyboard };
+enum class InputKind { Mouse, Keyboard, Controller };
 
 class PlayerInput {
 public:
@@ -30,7 +31,9 @@ public:
     virtual void sendNext() {}
 };
 
-// `keyGap` > 0: keys go out one at a time, one per sendNext(); 0: all of a step's keys at once.
-std::unique_ptr<PlayerInput> makePlayerInput(InputKind kind, double keyGap);
+// `keyGap` > 0: keys go out one at a time, one per sendNext(); 0: all of a step's keys at once. A
+// controller's buttons always go out one press or release per sendNext(). Null, with `error` set,
+// when the input cannot be had (no controllers on this platform).
+std::unique_ptr<PlayerInput> makePlayerInput(InputKind kind, double keyGap, std::string& error);
 
 } // namespace player

@@ -2,12 +2,14 @@
 // Only backend/ includes SDL.
 #pragma once
 
+#include "GamePad.h"
 #include "Geometry.h"
 #include "Input.h"
 #include "Ref.h"
 #include "Renderer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,14 @@ enum class BackendKind {
 
 struct BackendOptions {
     BackendKind kind = BackendKind::Headless;
+    // The frame, and a window's size when not full screen (in full screen the frame is the display's).
     Size frameSize{1365, 768};
     bool fullscreen = false;
     // A window only: shrink the frame, keeping its shape, to fit the display's usable area.
     bool fitToDisplay = false;
+    // A window only: its top-left on the desktop, used when the window lies on a display there
+    // (else it is centred).
+    std::optional<Vec2> windowPosition;
     std::string title = "Vorrel";
     std::string iconFile; // a window only: the picture the desktop shows for it (PNG path)
 };
@@ -44,9 +50,33 @@ public:
     virtual void onPointerUsed() = 0;
     // The window appeared, moved or changed size: the pointer's place in it changed on its own.
     virtual void onWindowChanged() = 0;
+    // A game controller's button, its left stick (each axis -1 to 1, y up), and its going away.
+    // `pad` tells the controllers apart.
+    virtual void onPadButton(PadButton button, bool down) = 0;
+    virtual void onPadStick(int pad, Vec2 position) = 0;
+    virtual void onPadUnplugged(int pad) = 0;
     virtual void onQuitRequested() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
+};
+
+// A controller that exists only in software, plugged in for as long as this object lives: its
+// buttons and stick come back from the platform's event queue as a real controller's do (the
+// built-in player, tests).
+class VirtualPad {
+public:
+    virtual ~VirtualPad() = default;
+    // Seen by the next pollEvents; a press and a release of one button need one poll each.
+    virtual void setButton(PadButton button, bool down) = 0;
+    virtual void setStick(Vec2 position) = 0; // each axis -1 to 1, y up
+};
+
+// Where a window is, to open it there again: its size and place when not full screen, and whether
+// it is full screen.
+struct WindowPlace {
+    Size size;
+    std::optional<Vec2> position;
+    bool fullscreen = false;
 };
 
 struct TextStyle {
@@ -102,6 +132,8 @@ public:
     }
     // The window's size in screen units (the frame keeps its own size, letterboxed inside).
     virtual void setWindowSize(Size size) { (void)size; }
+    // Where the window is now; none without a window.
+    virtual std::optional<WindowPlace> windowPlace() const { return std::nullopt; }
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
@@ -111,6 +143,11 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual double seconds() const = 0; // monotonic clock
     virtual void sleep(double seconds) = 0;
+    // Plugs in a virtual controller; null with `error` set where there are no controllers.
+    virtual std::unique_ptr<VirtualPad> plugVirtualPad(std::string& error) {
+        error = "this backend has no game controllers";
+        return nullptr;
+    }
     // Sleeps until the platform has an event for pollEvents, or `seconds` have passed.
     virtual void waitForEvent(double seconds) { sleep(seconds); }
     // What is drawing, for logs: "headless (opengl)", "window (software)", "null".

@@ -62,6 +62,7 @@ void DrawList::drawTexture(const Texture& texture, const Rect& source, bool rota
     item.kind = DrawItem::Kind::Texture;
     item.texture = &texture;
     item.textureSerial = texture.serial();
+    item.textureScale = texture.scale();
     item.source = source;
     item.rotated = rotated;
     item.tint = tint;

@@ -19,6 +19,7 @@ public:
     // Only for playing back within the frame that recorded it; compared by serial afterwards.
     const Texture* texture = nullptr;
     uint64_t textureSerial = 0;
+    float textureScale = 1; // the picture's pixels per design unit (its set)
     Rect source;
     Size local;
     Affine localToFrame;

@@ -1,4 +1,4 @@
-// Seven-segment digits for the frame statistics display.
+// Seven-segment digits and a few block letters for the frame statistics display.
 #include "FrameStats.h"
 
 #include <algorithm>
@@ -35,6 +35,38 @@ float number(Renderer& r, unsigned value, float x, float y, float unit, Color4B 
     return float(text.size()) * (w + unit);
 }
 
+// Block letters of 3 x 5 cells, one row of three bits (left first) per entry.
+struct Glyph {
+    char c;
+    unsigned char rows[5];
+};
+constexpr Glyph kGlyphs[] = {
+    {'F', {7, 4, 6, 4, 4}}, {'P', {6, 5, 6, 4, 4}}, {'S', {3, 4, 2, 1, 6}},
+    {'D', {6, 5, 5, 5, 6}}, {'R', {6, 5, 6, 5, 5}}, {'A', {2, 5, 7, 5, 5}},
+    {'W', {5, 5, 5, 7, 5}}, {'E', {7, 4, 6, 4, 7}}, {'%', {5, 1, 2, 4, 5}},
+};
+
+// Draws a label from (x, y) (top-left); returns the width used.
+float label(Renderer& r, const char* text, float x, float y, float unit, Color4B c) {
+    const float start = x;
+    for (; *text; ++text) {
+        for (const Glyph& g : kGlyphs) {
+            if (g.c != *text) continue;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if (g.rows[row] & (4 >> col))
+                        box(r, x + float(col) * unit, y + float(row) * unit, unit, unit, c);
+        }
+        x += 4 * unit; // a space is a glyph with no cells
+    }
+    return x - start;
+}
+
+// The lines: what each figure is, and where its number starts.
+constexpr const char* kLabels[] = {"FPS", "DRAWS", "AREA"};
+constexpr float kNumberColumn = 24; // units from the left, a gap after the longest label
+constexpr float kPanelWidth = 49;   // room for five digits and the per cent sign
+
 } // namespace
 
 bool FrameStats::step(double now) {
@@ -60,22 +92,37 @@ void FrameStats::noteDrawn(unsigned calls, double area, Size frame) {
 }
 
 namespace {
-float unitOf(Size frame) { return std::max(2.0f, std::round(frame.height / 256)); }
+// A cell of the digits and letters, in frame pixels: about a 200th of the height the player sees
+// (the frame as the window shows it, `outputScale` output pixels to a frame pixel), and never less
+// than three of the pixels shown, so the figures stay readable in a small or scaled-down window.
+float unitOf(Size frame, float outputScale) {
+    const float scale = outputScale > 0 ? outputScale : 1;
+    const float shown = std::max(3.0f, std::round(frame.height * scale / 200));
+    return shown / scale;
+}
 } // namespace
 
-PixelRect FrameStats::panel(Size frame) const {
-    const float unit = unitOf(frame), lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
-    return {0, int(top - unit), int(26 * unit), int(3 * lineHeight + 2 * unit)};
+PixelRect FrameStats::panel(Size frame, float outputScale) const {
+    const float unit = unitOf(frame, outputScale), lineHeight = 7 * unit;
+    const float top = frame.height - 3 * lineHeight - unit;
+    const int x0 = 0, y0 = int(std::floor(top - unit));
+    return {x0, y0, int(std::ceil(kPanelWidth * unit)), int(std::ceil(frame.height)) - y0};
 }
 
-void FrameStats::draw(Renderer& renderer, Size frame) const {
-    const float unit = unitOf(frame);
+void FrameStats::draw(Renderer& renderer, Size frame, float outputScale) const {
+    const float unit = unitOf(frame, outputScale);
     const float lineHeight = 7 * unit, top = frame.height - 3 * lineHeight - unit;
-    const PixelRect p = panel(frame);
+    const PixelRect p = panel(frame, outputScale);
     box(renderer, float(p.x), float(p.y), float(p.w), float(p.h), {0, 0, 0, 160});
-    number(renderer, unsigned(std::lround(fps_)), unit, top, unit, {120, 255, 120, 255});
-    number(renderer, calls_, unit, top + lineHeight, unit, {255, 220, 120, 255});
-    number(renderer, areaPercent_, unit, top + 2 * lineHeight, unit, {120, 200, 255, 255});
+    const Color4B colours[] = {{120, 255, 120, 255}, {255, 220, 120, 255}, {120, 200, 255, 255}};
+    const unsigned values[] = {unsigned(std::lround(fps_)), calls_, areaPercent_};
+    for (int line = 0; line < 3; ++line) {
+        const float y = top + float(line) * lineHeight;
+        label(renderer, kLabels[line], unit, y, unit, colours[line]);
+        const float x = kNumberColumn * unit;
+        const float w = number(renderer, values[line], x, y, unit, colours[line]);
+        if (line == 2) label(renderer, "%", x + w, y, unit, colours[line]);
+    }
 }
 
 } // namespace engine

@@ -1,6 +1,6 @@
 // The frame statistics display: frames drawn per second, and the draw calls and covered area (per
-// cent of the frame) of the last drawn scene, in the frame's bottom-left corner, drawn with plain
-// rectangles so it needs no font or image.
+// cent of the frame) of the last drawn scene, each labelled (FPS, DRAWS, AREA), in the frame's
+// bottom-left corner, drawn with plain rectangles so it needs no font or image.
 #pragma once
 
 #include "Geometry.h"
@@ -16,9 +16,10 @@ public:
     bool step(double now);
     // A frame is drawn this step; its scene made `calls` draws covering `area` frame pixels.
     void noteDrawn(unsigned calls, double area, Size framePixels);
-    void draw(Renderer& renderer, Size framePixels) const;
+    // `outputScale`: output pixels per frame pixel, so the figures are sized for what is seen.
+    void draw(Renderer& renderer, Size framePixels, float outputScale = 1) const;
     // The frame pixels the display covers.
-    PixelRect panel(Size framePixels) const;
+    PixelRect panel(Size framePixels, float outputScale = 1) const;
     double fps() const { return fps_; }
     unsigned calls() const { return calls_; }
     unsigned areaPercent() const { return areaPercent_; }

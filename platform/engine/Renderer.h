@@ -5,13 +5,28 @@
 #include "Geometry.h"
 #include "Ref.h"
 
+#include <cmath>
+
 namespace engine {
 
-// A GPU (or surface) image owned by the backend that made it.
+// A GPU (or surface) image owned by the backend that made it. A picture from a larger set has more
+// pixels than design units: width() and height() are in design units (the 1x picture's pixels),
+// and every source rectangle handed to the renderer is too; scale() is its pixels per unit.
 class Texture : public RefCounted {
 public:
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return int(std::lround(float(width_) / scale_)); }
+    int height() const { return int(std::lround(float(height_) / scale_)); }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    float scale() const { return scale_; }
+    void setScale(float pixelsPerUnit) { scale_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1; }
+    // Takes over `other`'s picture, size and scale (another set of the same image), so every node
+    // and frame holding this texture draws the new picture; `other` is left empty. False when the
+    // backends differ.
+    virtual bool takePicture(Texture& other) {
+        (void)other;
+        return false;
+    }
     // False once the backend that made it has closed (caches then load it again).
     virtual bool isAlive() const { return true; }
     // Every pixel fully opaque.
@@ -21,7 +36,15 @@ public:
 
 protected:
     Texture(int w, int h) : width_(w), height_(h), serial_(++lastSerial_) {}
+    // A new picture is another picture for the changed-area comparison.
+    void renew(int w, int h, float scale) {
+        width_ = w;
+        height_ = h;
+        scale_ = scale;
+        serial_ = ++lastSerial_;
+    }
     int width_, height_;
+    float scale_ = 1;
 
 private:
     uint64_t serial_;

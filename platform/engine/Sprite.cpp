@@ -46,9 +46,52 @@ RefPtr<Texture> TextureCache::getResolved(const std::string& path, std::string& 
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end() && it->second->isAlive()) return it->second;
-    RefPtr<Texture> t = Stage::get().backend().loadTexture(path, error);
+    RefPtr<Texture> t = load(path, error);
     if (t) textures_[path] = t;
     return t;
+}
+
+std::string TextureCache::variantOf(const std::string& path, int scale, int& found) {
+    found = 1;
+    if (scale <= 1 || !Stage::exists()) return path;
+    const std::string& root = Stage::get().files().root();
+    if (root.empty() || path.compare(0, root.size(), root) != 0 || path.size() <= root.size() ||
+        path[root.size()] != '/')
+        return path;
+    const std::string scaled = root + "/@" + std::to_string(scale) + "x" + path.substr(root.size());
+    if (!isReadable(scaled)) return path;
+    found = scale;
+    return scaled;
+}
+
+RefPtr<Texture> TextureCache::load(const std::string& path, std::string& error) const {
+    int found = 1;
+    const std::string file = variantOf(path, scale_, found);
+    RefPtr<Texture> t = Stage::get().backend().loadTexture(file, error);
+    if (!t) return t;
+    t->setScale(float(found));
+    // A set's picture is its scale times the 1x one; another size would move every frame in it.
+    if (found > 1 && (t->pixelWidth() % found != 0 || t->pixelHeight() % found != 0)) {
+        log("%s: %dx%d is not a multiple of %d; the 1x picture is used", file.c_str(), t->pixelWidth(),
+            t->pixelHeight(), found);
+        t = Stage::get().backend().loadTexture(path, error);
+    }
+    return t;
+}
+
+void TextureCache::setScale(int scale) {
+    scale = std::clamp(scale, 1, 3);
+    if (scale == scale_) return;
+    scale_ = scale;
+    for (auto& [path, texture] : textures_) {
+        if (!texture->isAlive()) continue;
+        std::string error;
+        RefPtr<Texture> fresh = load(path, error);
+        if (fresh && fresh->width() == texture->width() && fresh->height() == texture->height())
+            texture->takePicture(*fresh);
+        else if (!error.empty())
+            log("%s: %s", path.c_str(), error.c_str());
+    }
 }
 
 RefPtr<Texture> TextureCache::get(const std::string& name) {

@@ -19,13 +19,22 @@ public:
     RefPtr<Texture> get(const std::string& name, std::string& error);
     // By a path that is already resolved (a file next to a sheet or a font); no reporting.
     RefPtr<Texture> getResolved(const std::string& path, std::string& error);
+    // The picture set in use: 1, 2 or 3 pixels a design unit. A file under the resource root is
+    // read from its copy under @2x/ or @3x/ there, or from the 1x set where that set lacks it.
+    // Changing the set loads every held texture again in place, so nodes keep theirs.
+    void setScale(int scale);
+    int scale() const { return scale_; }
+    // The file that holds `path`'s picture in set `scale`, and its scale (1 when only 1x has it).
+    static std::string variantOf(const std::string& path, int scale, int& found);
     void clear() {
         textures_.clear();
         reported_.clear();
     }
 
 private:
+    RefPtr<Texture> load(const std::string& path, std::string& error) const;
     std::map<std::string, RefPtr<Texture>> textures_;
+    int scale_ = 1;
     std::set<std::string> reported_;
 };
 

@@ -38,7 +38,13 @@ bool Stage::exists() { return get().started_; }
 Stage::Stage()
     : settings_(std::make_unique<Settings>()), ticker_(std::make_unique<Ticker>()),
       textures_(std::make_unique<TextureCache>()), spriteFrames_(std::make_unique<SpriteFrameCache>()),
-      bitmapFonts_(std::make_unique<BitmapFontCache>()) {}
+      bitmapFonts_(std::make_unique<BitmapFontCache>()), padKeys_([this](KeyCode key, KeyPhase phase) {
+          if (phase == KeyPhase::Pressed) ++padKeysPressed_;
+          if (phase == KeyPhase::Released)
+              onKeyReleased(key);
+          else
+              onKeyPressed(key, phase == KeyPhase::Pressed ? KeyRepeat::First : KeyRepeat::Repeat);
+      }) {}
 Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
@@ -77,6 +83,8 @@ bool Stage::start(Application& app, const StageOptions& options) {
     endRequested_ = false;
     pointerInUse_ = false;
     pointerRest_.forgetPosition();
+    padKeys_.reset();
+    padKeysPressed_ = 0;
     touchesBegun_[0] = touchesBegun_[1] = 0;
     animating_ = true;
     frames_ = 0;
@@ -121,6 +129,7 @@ void Stage::frame(float dt, Draw drawing) {
             dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
     }
     lastWall_ = now;
+    padKeys_.advance(dt); // a held direction's repeats, on game time as everything else
     tick(dt);
     const bool statsChanged = frameStats_ && stats_.step(now);
     // Skipped, the dirty mark stays up for the step that draws.
@@ -149,6 +158,7 @@ void Stage::frame(float dt, Draw drawing) {
 
 bool Stage::isStill() const {
     return !transition_ && !RedrawMark::isRaised() && !frameStats_ && !ticker_->wantsEveryFrame() &&
+           !padKeys_.repeating() && // a held arrow repeats on the frames' time
            !(awakeHook_ && awakeHook_());
 }
 
@@ -176,26 +186,41 @@ void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarg
     drawBars(list, frameToTarget);
 }
 
+int Stage::pictureSetFor(float pixelScale) {
+    constexpr float kSlack = 1e-3f; // 1366 pixels for a 1365-unit design is still the 1x set
+    if (pixelScale <= 1 + kSlack) return 1;
+    if (pixelScale <= 2 + kSlack) return 2;
+    return 3;
+}
+
+void Stage::followOutputScale() {
+    const Affine root = view_->designToFrameTransform();
+    // Drawn on the frame-sized canvas (drawTarget), the scene has the frame's pixels to fill.
+    const Vec2 out = drawsOnCanvas() ? Vec2{1, 1} : backend_->outputScale();
+    const float k = std::max(std::fabs(root.a) * out.x, std::fabs(root.d) * out.y);
+    if (k == pixelScale_ || k <= 0) return;
+    pixelScale_ = k;
+    textures_->setScale(pictureSetFor(k));
+    RedrawMark::raiseWhole(); // other pictures, other text
+}
+
 Stage::DrawTarget Stage::drawTarget() {
     DrawTarget t;
     t.size = backend_->framePixels();
     const Affine root = view_->designToFrameTransform();
-    const Vec2 scale{std::fabs(root.a), std::fabs(root.d)};
-    const Vec2 out = backend_->outputScale();
-    // Where frames are scaled (to the frame, or to the window), drawing clipped in scaled pixels
-    // would not give the pixels of a whole frame: the scene is drawn at its design's own scale into
-    // a kept canvas instead, only where it changed, and the canvas is scaled over the frame whole.
-    if (backend_->keepsPicture() && (scale.x * out.x != 1 || scale.y * out.y != 1)) {
-        const Size canvas{std::ceil(t.size.width / scale.x), std::ceil(t.size.height / scale.y)};
-        if (backend_->beginCanvas(canvas)) {
-            t.canvas = true;
-            t.size = canvas;
-            t.scale = scale;
-            t.frameToTarget = Affine::scaling(1 / scale.x, 1 / scale.y);
-        }
-    }
-    t.root = t.frameToTarget * root;
+    // Scenes are drawn straight into the frame at its own pixels: pictures come from the set for
+    // the frame's scale, and the renderer copies scaled pictures at their drawn size, so a clipped
+    // draw gives the pixels of a whole one. Only where the window scales its frames once more
+    // (a window resized away from its frame) would clipped draws sample differently: there the
+    // scene is drawn at the frame's scale into a kept canvas, scaled over the window whole.
+    if (drawsOnCanvas() && backend_->beginCanvas(t.size)) t.canvas = true;
+    t.root = root;
     return t;
+}
+
+bool Stage::drawsOnCanvas() const {
+    const Vec2 out = backend_->outputScale();
+    return backend_->keepsPicture() && (out.x != 1 || out.y != 1);
 }
 
 bool Stage::draw(bool whole) {
@@ -208,6 +233,7 @@ bool Stage::draw(bool whole) {
         backend_->present();
         return true;
     }
+    followOutputScale();
     const DrawTarget target = drawTarget();
     drawing_.begin(target.size);
     record(drawing_, target.root, target.frameToTarget);
@@ -222,7 +248,8 @@ bool Stage::draw(bool whole) {
     }
     // The statistics display's figures change with every frame drawn (on a canvas, the frame is
     // new every time anyway).
-    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame) : PixelRect{};
+    const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
+    const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
     if (!whole && changed_.rects().empty() && !frameStats_) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
@@ -242,7 +269,7 @@ bool Stage::draw(bool whole) {
     double drawn = (r.coveredArea() - areaBefore) / targetArea;
     if (target.canvas) {
         const Size s = target.size;
-        backend_->drawCanvas({0, 0, s.width * target.scale.x, s.height * target.scale.y});
+        backend_->drawCanvas({0, 0, s.width, s.height});
         drawn += 1; // the frame's every pixel, copied from the canvas
     }
     lastDrawnArea_ = drawn;
@@ -250,7 +277,7 @@ bool Stage::draw(bool whole) {
     shownTarget_ = target.size;
     if (frameStats_) {
         stats_.noteDrawn(r.drawCalls() - callsBefore, drawn * frameArea, frame);
-        stats_.draw(r, frame);
+        stats_.draw(r, frame, statsScale);
     }
     backend_->present();
     shown_.swap(drawing_);

@@ -8,6 +8,7 @@
 #include "ChangedArea.h"
 #include "Files.h"
 #include "FrameStats.h"
+#include "GamePad.h"
 #include "Input.h"
 #include "Node.h"
 #include "PointerUse.h"
@@ -136,6 +137,12 @@ public:
     // Runs at shutdown before the backend closes.
     void onShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
+    // Output pixels per design unit (the larger of the two axes): what text is rasterised at and
+    // what the picture set is chosen for (TextureCache::setScale).
+    float pixelScale() const { return pixelScale_; }
+    // The set for `pixelScale`: the smallest at least as large, the largest beyond it.
+    static int pictureSetFor(float pixelScale);
+
     // ---- caches, owned by the stage: their textures go when it closes the backend
     TextureCache& textures() { return *textures_; }
     SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
@@ -157,6 +164,8 @@ public:
     void hideFocusUntilKey() { pointerInUse_ = true; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
+    // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
+    uint64_t padKeysPressed() const { return padKeysPressed_; }
 
     // BackendEvents (also how the built-in player and tests press keys: the hook sees them first)
     void onTouch(TouchPhase phase, Vec2 framePixel) override;
@@ -165,6 +174,9 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
+    void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
+    void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }
     void onQuitRequested() override;
     void onBackground() override;
     void onForeground() override;
@@ -185,6 +197,10 @@ private:
         Affine root; // design units to its pixels
     };
     DrawTarget drawTarget();
+    // Picks the picture set for the output's pixels per design unit, and the text scale.
+    void followOutputScale();
+    // True where the window scales frames once more and only what changed is drawn.
+    bool drawsOnCanvas() const;
     // This frame's draws, in the pixels of what is drawn into (`root` from design units,
     // `frameToTarget` from frame pixels).
     void record(DrawList& list, const Affine& root, const Affine& frameToTarget);
@@ -226,6 +242,7 @@ private:
     FrameStats stats_;
     DrawList drawing_, shown_; // this frame's draws, and those of the picture shown
     ChangedArea changed_;
+    float pixelScale_ = 1;       // output pixels per design unit, as last drawn
     bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas
     Size shownTarget_;           // the size of what it was drawn into
     bool started_ = false;
@@ -234,6 +251,8 @@ private:
     std::function<bool(KeyCode, KeyPhase)> keyHook_;
     bool pointerInUse_ = false;
     PointerUse pointerRest_;
+    PadKeys padKeys_; // a controller's buttons and stick, as keys
+    uint64_t padKeysPressed_ = 0;
     uint64_t touchesBegun_[2] = {0, 0};
 
     std::vector<std::function<void()>> shutdownHooks_;

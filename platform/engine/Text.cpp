@@ -91,10 +91,10 @@ void Label::rerender() {
         setContentSize({0, 0});
         return;
     }
-    // Rendered at the view's scale, so text is as sharp as the frame's pixels allow; the content
-    // size stays in design units.
-    const View* view = Stage::get().view();
-    const float k = view ? std::clamp(std::max(view->scaleX(), view->scaleY()), 1.0f, 4.0f) : 1.0f;
+    // Rasterised at the output's pixels per unit, so text is as sharp as the screen allows and is
+    // copied at its own size; the content size stays in design units.
+    const float k = textScale();
+    renderedScale_ = k;
     TextStyle style;
     style.fontFile = *path;
     style.size = options_.size * k;
@@ -110,9 +110,12 @@ void Label::rerender() {
     setContentSize(texture_ ? Size(float(texture_->width()) / k, float(texture_->height()) / k) : Size());
 }
 
+float Label::textScale() { return std::clamp(Stage::get().pixelScale(), 1.0f, 4.0f); }
+
 void Label::draw(Renderer& renderer, const Affine& m) {
-    // A backend opened again after this label was rendered needs a new texture.
-    if (dirty_ || (texture_ && !texture_->isAlive())) rerender();
+    // A backend opened again after this label was rendered needs a new texture, and another
+    // output scale a new rasterisation.
+    if (dirty_ || (texture_ && !texture_->isAlive()) || renderedScale_ != textScale()) rerender();
     if (!texture_) return;
     const Size s = contentSize();
     renderer.drawTexture(*texture_, Rect(0, 0, float(texture_->width()), float(texture_->height())), false, s,

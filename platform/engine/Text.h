@@ -37,10 +37,12 @@ public:
 protected:
     Label();
     void rerender();
+    static float textScale();
     std::string text_;
     TextOptions options_;
     RefPtr<Texture> texture_;
     bool dirty_ = true;
+    float renderedScale_ = 1; // output pixels per unit it was rasterised at
     unsigned renders_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -163,22 +165,41 @@ InputRun playWith(const std::string& mode, const std::string& seed, const std::s
     return run;
 }
 
-void expectSameMovesByKeys(const std::string& mode, const std::string& seed) {
+// The keys and the controller make the mouse's moves: the same end, levels and reshuffles. The
+// controller's presses and releases take a frame each, so its levels take longer; what differs in
+// the score is only the bonus, the seconds a level took, which the longer game bounds.
+void expectSameMovesByKeysAndController(const std::string& mode, const std::string& seed) {
     const InputRun mouse = playWith(mode, seed, "mouse");
-    const InputRun keys = playWith(mode, seed, "keyboard");
     EXPECT_EQ(mouse.game.result, "completed");
-    EXPECT_EQ(keys.game.result, mouse.game.result);
-    EXPECT_EQ(keys.game.mode, mouse.game.mode);
-    EXPECT_EQ(keys.game.levelsCleared, mouse.game.levelsCleared);
-    EXPECT_EQ(keys.game.reshufflesLeft, mouse.game.reshufflesLeft);
-    // Not one tap by the keyboard player, and no key-made touch by the mouse player.
-    EXPECT_NE(keys.inputLog.find("input: 0 touches from the pointer, "), std::string::npos) << keys.inputLog;
-    EXPECT_EQ(keys.inputLog.find(", 0 from keys"), std::string::npos) << keys.inputLog;
     EXPECT_NE(mouse.inputLog.find(", 0 from keys"), std::string::npos) << mouse.inputLog;
+    for (const char* input : {"keyboard", "controller"}) {
+        SCOPED_TRACE(input);
+        const InputRun keys = playWith(mode, seed, input);
+        EXPECT_EQ(keys.game.result, mouse.game.result);
+        EXPECT_EQ(keys.game.mode, mouse.game.mode);
+        EXPECT_EQ(keys.game.levelsCleared, mouse.game.levelsCleared);
+        EXPECT_EQ(keys.game.reshufflesLeft, mouse.game.reshufflesLeft);
+        if (std::string(input) == "keyboard")
+            EXPECT_EQ(keys.game.score, mouse.game.score) << "all of a move's keys go in one frame";
+        else
+            EXPECT_LE(std::abs(keys.game.score - mouse.game.score),
+                      std::abs(keys.game.gameSeconds - mouse.game.gameSeconds) + 1);
+        // Not one tap by the keyboard or controller player: every touch is a key's.
+        EXPECT_NE(keys.inputLog.find("input: 0 touches from the pointer, "), std::string::npos)
+            << keys.inputLog;
+        EXPECT_EQ(keys.inputLog.find(", 0 from keys"), std::string::npos) << keys.inputLog;
+        // The controller's keys came through the controller's buttons; the keyboard's did not.
+        const bool byController = keys.inputLog.find("(0 from a controller's buttons)") == std::string::npos;
+        EXPECT_EQ(byController, std::string(input) == "controller") << keys.inputLog;
+    }
 }
 
-TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInClassic) { expectSameMovesByKeys("classic", "1"); }
+TEST(Autoplay, KeysAndControllerMakeTheSameMovesAsTheMouseInClassic) {
+    expectSameMovesByKeysAndController("classic", "1");
+}
 
-TEST(Autoplay, KeyboardAloneMakesTheSameMovesAsTheMouseInExtend) { expectSameMovesByKeys("extend", "2"); }
+TEST(Autoplay, KeysAndControllerMakeTheSameMovesAsTheMouseInExtend) {
+    expectSameMovesByKeysAndController("extend", "2");
+}
 
 } // namespace

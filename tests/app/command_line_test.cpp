@@ -119,7 +119,7 @@ TEST(CommandLine, HelpListsEachOptionOnOneLine) {
     }
     for (const char* name :
          {"--size WxH", "--fullscreen", "--headless", "--frames N", "--screenshot FILE", "--autoplay",
-          "--autoplay-input mouse|keyboard", "--mode classic|extend", "--games N", "--seed N",
+          "--autoplay-input mouse|keyboard|controller", "--mode classic|extend", "--games N", "--seed N",
           "--data-dir DIR", "--analytics-log FILE", "--no-ads", "--frame-stats", "--help", "--version"}) {
         EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
     }

@@ -189,4 +189,113 @@ TEST_F(XServerTest, TheFocusFrameHidesOnlyWhenThePointerReallyMoves) {
     EXPECT_EQ(frameChanges(log), (std::vector<std::string>{"shown", "hidden"})) << log;
 }
 
+// A window of the game on an X server, and what xdotool sees of it.
+class GameWindow {
+public:
+    GameWindow(const XServer& x, const std::string& dataDir, std::vector<std::string> args)
+        : x_(x), game_(VORREL_TEST_BINARY, withData(std::move(args), dataDir), windowEnv(x.display())) {
+        apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"},
+                                   windowEnv(x.display()));
+        id_ = find.readLine().value_or("");
+        find.signal(SIGTERM);
+        find.finish();
+        settle();
+    }
+    bool found() const { return !id_.empty(); }
+    void key(const std::string& name) {
+        tool({"key", "--window", id_, name});
+        settle();
+    }
+    // "WxH" of the window as X has it.
+    std::string geometry() {
+        apptest::ChildProcess get(kXdotool, {"getwindowgeometry", id_}, windowEnv(x_.display()));
+        get.finish();
+        const std::string out = get.out();
+        const size_t at = out.find("Geometry: ");
+        return at == std::string::npos ? out : out.substr(at + 10, out.find('\n', at) - at - 10);
+    }
+    void resize(int w, int h) {
+        tool({"windowsize", id_, std::to_string(w), std::to_string(h)});
+        settle();
+    }
+    int quit() {
+        game_.signal(SIGTERM);
+        return game_.finish();
+    }
+    std::string log() const { return game_.err(); }
+
+private:
+    static std::vector<std::string> withData(std::vector<std::string> args, const std::string& dataDir) {
+        args.insert(args.end(), {"--no-ads", "--verbose", "--frames", "36000", "--data-dir", dataDir});
+        return args;
+    }
+    void tool(std::vector<std::string> args) {
+        apptest::ChildProcess t(kXdotool, std::move(args), windowEnv(x_.display()));
+        t.finish();
+    }
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(800)); }
+
+    const XServer& x_;
+    apptest::ChildProcess game_;
+    std::string id_;
+};
+
+// Leaving full screen after --fullscreen gives the window the game would have opened (the largest
+// of 1365 x 768's shape on a 1024 x 600 display), or the one --size asked for; never one of the
+// display's size.
+TEST_F(XServerTest, LeavingFullScreenGivesAWindowThatFits) {
+    if (!fs::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+    XServer x("1024x600");
+    ASSERT_FALSE(x.display().empty());
+    struct Case {
+        std::vector<std::string> args;
+        const char* window;
+    };
+    for (const Case& c :
+         {Case{{"--fullscreen"}, "1024x576"}, Case{{"--fullscreen", "--size", "800x500"}, "800x500"}}) {
+        SCOPED_TRACE(c.window);
+        TempFolder data;
+        GameWindow game(x, data.path, c.args);
+        ASSERT_TRUE(game.found());
+        // (With no window manager on this X server, full screen itself leaves the X window's
+        // size alone: only the window after it is looked at.)
+        game.key("F11");
+        EXPECT_EQ(game.geometry(), c.window);
+        game.key("F11");
+        game.key("F11");
+        EXPECT_EQ(game.geometry(), c.window) << "and again";
+        EXPECT_EQ(game.quit(), 0) << game.log();
+    }
+}
+
+// The window's size is kept in the data folder: the next start opens it again, and on a smaller
+// display fits it (its shape kept); --size wins over it.
+TEST_F(XServerTest, TheWindowSizeIsRememberedAndFittedToASmallerDisplay) {
+    if (!fs::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+    TempFolder data;
+    {
+        XServer x("1365x768");
+        ASSERT_FALSE(x.display().empty());
+        GameWindow first(x, data.path, {});
+        ASSERT_TRUE(first.found());
+        first.resize(900, 600);
+        ASSERT_EQ(first.geometry(), "900x600");
+        EXPECT_EQ(first.quit(), 0) << first.log();
+        EXPECT_NE(readAll(data.path + "/window.json").find("\"900x600\""), std::string::npos)
+            << readAll(data.path + "/window.json");
+        GameWindow second(x, data.path, {});
+        EXPECT_EQ(second.geometry(), "900x600");
+        EXPECT_EQ(second.quit(), 0) << second.log();
+        TempFolder other;
+        GameWindow given(x, other.path, {"--size", "640x480"});
+        EXPECT_EQ(given.geometry(), "640x480");
+        EXPECT_EQ(given.quit(), 0) << given.log();
+    }
+    XServer smaller("800x600");
+    ASSERT_FALSE(smaller.display().empty());
+    GameWindow third(smaller, data.path, {});
+    EXPECT_EQ(third.geometry(), "800x533") << "900 x 600's shape inside 800 x 600";
+    EXPECT_EQ(third.quit(), 0) << third.log();
+}
+
 } // namespace

@@ -12,15 +12,39 @@ def glyph_layers(f, ch, stroke):
     """(fill mask, outline mask, bbox) of one character drawn at the baseline origin."""
     l, t, r, b = f.getbbox(ch, anchor="ls", stroke_width=stroke)
     w, h = max(1, r - l), max(1, b - t)
-    fill = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(fill).text((-l, -t), ch, font=f, anchor="ls", fill=255)
-    line = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(line).text((-l, -t), ch, font=f, anchor="ls", fill=255, stroke_width=stroke, stroke_fill=255)
-    return fill, line, (l, t, r, b)
+    return draw_layers(f, ch, stroke, (w, h), (-l, -t)) + ((l, t, r, b),)
+
+
+def draw_layers(f, ch, stroke, size, origin):
+    fill = Image.new("L", size, 0)
+    ImageDraw.Draw(fill).text(origin, ch, font=f, anchor="ls", fill=255)
+    line = Image.new("L", size, 0)
+    ImageDraw.Draw(line).text(origin, ch, font=f, anchor="ls", fill=255, stroke_width=stroke, stroke_fill=255)
+    return fill, line
+
+
+def paint_glyph(fill, line, k, t, cap_top, top, bottom, outline, shadow):
+    """One glyph's picture at k pixels a unit; t and cap_top in units, from the 1x metrics."""
+    w, h = fill.size
+    img = P.new(w, h + shadow * k)
+    if shadow:
+        sh = P.new(w, h + shadow * k)
+        sh.paste((0, 0, 0, 110), (0, shadow * k), line)
+        img = P.over(img, sh)
+    out = P.new(w, h)
+    out.paste(tuple(outline) + (255,), (0, 0), line)
+    # The fill gradient runs from the cap top to the baseline, the same for every glyph.
+    grad = P.new(w, h)
+    for y in range(h):
+        u = (t + y / k - cap_top) / max(1, -cap_top)
+        grad.paste(P.mix(top, bottom, max(0.0, min(1.0, u))) + (255,), (0, y, w, y + 1))
+    out.paste(grad, (0, 0), fill)
+    return P.over(img, out)
 
 
 def make(res, name, size, top, bottom, outline, stroke, shadow=0):
-    """Writes Commons/<name>.fnt and Commons/<name>.png."""
+    """Writes Commons/<name>.fnt (in design units) and Commons/<name>.png, and the page at each
+    larger scale: every glyph painted at k times the font size, in k times its 1x box."""
     f = P.font(size)
     ascent, descent = f.getmetrics()
     base = ascent + stroke
@@ -30,52 +54,46 @@ def make(res, name, size, top, bottom, outline, stroke, shadow=0):
     for ch in CHARS:
         advance = int(round(f.getlength(ch))) + stroke
         if ch == " ":
-            glyphs.append((ch, None, 0, 0, advance))
+            glyphs.append((ch, None, 0, 0, advance, None))
             continue
         fill, line, (l, t, r, b) = glyph_layers(f, ch, stroke)
-        w, h = fill.size
-        img = P.new(w, h + shadow)
-        if shadow:
-            sh = P.new(w, h + shadow)
-            sh.paste((0, 0, 0, 110), (0, shadow), line)
-            img = P.over(img, sh)
-        out = P.new(w, h)
-        out.paste(tuple(outline) + (255,), (0, 0), line)
-        # The fill gradient runs from the cap top to the baseline, the same for every glyph.
-        grad = P.new(w, h)
-        for y in range(h):
-            u = (t + y - cap_top) / max(1, -cap_top)
-            grad.paste(P.mix(top, bottom, max(0.0, min(1.0, u))) + (255,), (0, y, w, y + 1))
-        out.paste(grad, (0, 0), fill)
-        img = P.over(img, out)
-        glyphs.append((ch, img, l, base + t, advance))
+        img = paint_glyph(fill, line, 1, t, cap_top, top, bottom, outline, shadow)
+        glyphs.append((ch, img, l, base + t, advance, (l, t)))
     page_w, pad = (512 if size > 40 else 256), 2
     x = y = pad
     shelf = 0
     placed = []
-    for ch, img, xo, yo, adv in glyphs:
+    for ch, img, xo, yo, adv, corner in glyphs:
         if img is None:
-            placed.append((ch, 0, 0, 0, 0, 0, 0, adv, None))
+            placed.append((ch, 0, 0, 0, 0, 0, 0, adv, None, None))
             continue
         if x + img.width + pad > page_w:
             x, y, shelf = pad, y + shelf + pad, 0
-        placed.append((ch, x, y, img.width, img.height, xo, yo, adv, img))
+        placed.append((ch, x, y, img.width, img.height, xo, yo, adv, img, corner))
         x += img.width + pad
         shelf = max(shelf, img.height)
     page_h = 1
     while page_h < y + shelf + pad:
         page_h *= 2
-    page = P.new(page_w, page_h)
-    for ch, gx, gy, w, h, xo, yo, adv, img in placed:
-        if img is not None:
-            page.paste(img, (gx, gy))
-    P.save(page, os.path.join(res, "Commons", name + ".png"))
+    for k in P.SCALES:
+        page = P.new(page_w * k, page_h * k)
+        fk = P.font(size * k)
+        for ch, gx, gy, w, h, xo, yo, adv, img, corner in placed:
+            if img is None:
+                continue
+            if k > 1:
+                l, t = corner
+                body = (w * k, (h - shadow) * k)
+                fill, line = draw_layers(fk, ch, stroke * k, body, (-l * k, -t * k))
+                img = paint_glyph(fill, line, k, t, cap_top, top, bottom, outline, shadow)
+            page.paste(img, (gx * k, gy * k))
+        P.save(page, os.path.join(res, P.at_scale(f"Commons/{name}.png", k)))
     lines = [f'info face="DejaVu Sans Bold" size={size} bold=1 italic=0 charset="" unicode=1 '
              f"stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing={pad},{pad} outline={stroke}",
              f"common lineHeight={line_height} base={base} scaleW={page_w} scaleH={page_h} pages=1 packed=0",
              f'page id=0 file="{name}.png"',
              f"chars count={len(placed)}"]
-    for ch, gx, gy, w, h, xo, yo, adv, _ in placed:
+    for ch, gx, gy, w, h, xo, yo, adv, _, _ in placed:
         lines.append(f"char id={ord(ch)} x={gx} y={gy} width={w} height={h} xoffset={xo} yoffset={yo} "
                      f"xadvance={adv} page=0 chnl=15")
     with open(os.path.join(res, "Commons", name + ".fnt"), "w", encoding="utf-8") as fh:
@@ -86,6 +104,9 @@ def build(res, record):
     make(res, "number_white", 30, (255, 255, 255), (236, 240, 255), (28, 22, 40), 3, shadow=2)
     make(res, "number_big", 64, (255, 196, 92), (255, 120, 40), P.BROWN, 4, shadow=3)
     for n in ("number_white", "number_big"):
-        for ext in ("fnt", "png"):
-            record(f"Commons/{n}.{ext}", "generated by tools/assetgen/bmfont.py from DejaVu Sans Bold "
-                   "(fonts-dejavu-core)", "Bitstream Vera font licence (glyph pictures of DejaVu Sans)")
+        record(f"Commons/{n}.fnt", "generated by tools/assetgen/bmfont.py from DejaVu Sans Bold "
+               "(fonts-dejavu-core); glyph places in design units, for every scale", "Bitstream Vera font licence "
+               "(glyph pictures of DejaVu Sans)")
+        for k in P.SCALES:
+            record(P.at_scale(f"Commons/{n}.png", k), f"generated by tools/assetgen/bmfont.py from DejaVu Sans "
+                   f"Bold (fonts-dejavu-core) at {k}x", "Bitstream Vera font licence (glyph pictures of DejaVu Sans)")

@@ -5,6 +5,14 @@ import os
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 SS = 4  # supersampling factor for smooth edges
+# The picture sets: 1x where the game has always found them, the others mirrored under @2x/, @3x/.
+SCALES = (1, 2, 3)
+
+
+def at_scale(rel, k):
+    """Where the k-times picture of resources/<rel> lives."""
+    return rel if k == 1 else f"@{k}x/{rel}"
+
 FONT_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 
@@ -152,14 +160,23 @@ def paste_center(base, img, cx, cy):
     base.alpha_composite(img, (int(round(cx - img.width / 2)), int(round(cy - img.height / 2))))
 
 
-def emoji(char, size):
-    """A colour emoji scaled so its larger side is `size` pixels."""
+def emoji_bitmap(char):
+    """A colour emoji at the font's own bitmap size (136 pixels), cropped to its picture."""
     f = ImageFont.truetype(EMOJI_FONT, 109)
     g = new(160, 160)
     ImageDraw.Draw(g).text((8, 8), char, font=f, embedded_color=True)
-    g = g.crop(g.getbbox())
-    s = size / max(g.size)
-    return g.resize((max(1, round(g.width * s)), max(1, round(g.height * s))), Image.LANCZOS)
+    return g.crop(g.getbbox())
+
+
+def fit(img, size):
+    """img scaled so its larger side is `size` pixels."""
+    s = size / max(img.size)
+    return img.resize((max(1, round(img.width * s)), max(1, round(img.height * s))), Image.LANCZOS)
+
+
+def emoji(char, size):
+    """A colour emoji scaled so its larger side is `size` pixels."""
+    return fit(emoji_bitmap(char), size)
 
 
 def save(img, path):

@@ -29,44 +29,50 @@ FACES = [
 assert len(FACES) == 38
 
 
-def plate_mask(box=PLATE, offset=(0, 0)):
+def plate_mask(box=PLATE, offset=(0, 0), k=1):
+    """The plate's mask at k pixels a design unit."""
     x0, y0, x1, y1 = box
-    return P.mask_rounded(TILE, TILE, 9, (x0 + offset[0], y0 + offset[1], x1 + offset[0], y1 + offset[1]))
+    return P.mask_rounded(TILE * k, TILE * k, 9 * k, ((x0 + offset[0]) * k, (y0 + offset[1]) * k,
+                                                      (x1 + offset[0]) * k, (y1 + offset[1]) * k))
 
 
-def block():
-    img = P.new(TILE, TILE)
-    whole = plate_mask(offset=(DEPTH, DEPTH))
-    img = P.over(img, P.shadow(whole, offset=(1, 1), blur=1.5, opacity=120))
-    # The extruded side, darkest at the far edge.
-    for i in range(DEPTH, 0, -1):
-        t = i / DEPTH
-        img = P.over(img, P.fill(plate_mask(offset=(i, i)), P.shade(P.TILE_EDGE, 1.0 - 0.25 * t)))
-    face = plate_mask()
-    grad = P.vgradient(TILE, TILE, P.IVORY, P.IVORY_DEEP)
+def block(k=1):
+    """The tile block, TILE design units a side, painted at k pixels a unit."""
+    n = TILE * k
+    img = P.new(n, n)
+    whole = plate_mask(offset=(DEPTH, DEPTH), k=k)
+    img = P.over(img, P.shadow(whole, offset=(k, k), blur=1.5 * k, opacity=120))
+    # The extruded side, darkest at the far edge: one layer a pixel.
+    layers = DEPTH * k
+    for i in range(layers, 0, -1):
+        t = i / layers
+        img = P.over(img, P.fill(plate_mask(offset=(i / k, i / k), k=k), P.shade(P.TILE_EDGE, 1.0 - 0.25 * t)))
+    face = plate_mask(k=k)
+    grad = P.vgradient(n, n, P.IVORY, P.IVORY_DEEP)
     img = P.over(img, P.fill(face, grad))
     # Soft bevel: a bright rim at the top left, a slightly darker one at the bottom right.
-    inner = P.erode(face, 2)
+    inner = P.erode(face, 2 * k)
     rim = Image.eval(face, lambda v: v)
     rim = Image.composite(Image.new("L", rim.size, 0), rim, inner)
-    hi = P.new(TILE, TILE)
+    hi = P.new(n, n)
     hi.paste((255, 255, 255, 255), (0, 0), rim)
-    top_left = P.mask_draw(TILE, TILE, lambda d, s: d.polygon([(0, 0), (TILE * s, 0), (0, TILE * s)], fill=255))
+    top_left = P.mask_draw(n, n, lambda d, s: d.polygon([(0, 0), (n * s, 0), (0, n * s)], fill=255))
     hi.putalpha(Image.eval(Image.composite(hi.getchannel("A"), Image.new("L", hi.size, 0), top_left), lambda v: v * 200 // 255))
     img = P.over(img, hi)
-    lo = P.new(TILE, TILE)
+    lo = P.new(n, n)
     lo.paste(P.TILE_EDGE + (255,), (0, 0), rim)
     lo.putalpha(Image.eval(Image.composite(Image.new("L", hi.size, 0), lo.getchannel("A"), top_left), lambda v: v * 150 // 255))
     return P.over(img, lo)
 
 
-def selected():
-    img = P.new(TILE, TILE)
-    face = plate_mask()
-    img = P.over(img, P.fill(face, P.SELECT).point(lambda v: v) if False else tint(face))
-    ring = Image.composite(Image.new("L", face.size, 0), face, P.erode(face, 4))
+def selected(k=1):
+    n = TILE * k
+    img = P.new(n, n)
+    face = plate_mask(k=k)
+    img = P.over(img, tint(face))
+    ring = Image.composite(Image.new("L", face.size, 0), face, P.erode(face, 4 * k))
     img = P.over(img, P.fill(ring, P.SELECT))
-    inner = Image.composite(Image.new("L", face.size, 0), P.erode(face, 4), P.erode(face, 6))
+    inner = Image.composite(Image.new("L", face.size, 0), P.erode(face, 4 * k), P.erode(face, 6 * k))
     img = P.over(img, P.fill(inner, P.WHITE))
     return img
 
@@ -77,12 +83,18 @@ def tint(face):
     return layer
 
 
-def faces():
-    return [P.emoji(ch, FACE) for ch, _ in FACES]
+def faces(k=1):
+    """The face pictures at k pixels a unit, each exactly k times its 1x size (frames are shared)."""
+    out = []
+    for ch, _ in FACES:
+        big = P.emoji_bitmap(ch)
+        one = P.fit(big, FACE)
+        out.append(one if k == 1 else big.resize((one.width * k, one.height * k), Image.LANCZOS))
+    return out
 
 
 def pack(frames, width=512, pad=2):
-    """Shelf packing in the given order; returns (atlas, {name: (x, y, w, h)})."""
+    """Shelf packing in the given order; returns (atlas size, {name: (x, y, w, h)})."""
     x = y = pad
     shelf = 0
     rects = {}
@@ -95,10 +107,18 @@ def pack(frames, width=512, pad=2):
     height = 1
     while height < y + shelf + pad:
         height *= 2
-    atlas = P.new(width, height)
+    return (width, height), rects
+
+
+def paint_atlas(size, rects, frames, k):
+    """The atlas at k pixels a unit: every frame at k times its place and size."""
+    atlas = P.new(size[0] * k, size[1] * k)
     for name, img in frames:
-        atlas.paste(img, rects[name][:2])
-    return atlas, rects
+        x, y, w, h = rects[name]
+        if img.size != (w * k, h * k):
+            raise SystemExit(f"tiles: {name} at {k}x is {img.size}, not {(w * k, h * k)}")
+        atlas.paste(img, (x * k, y * k))
+    return atlas
 
 
 def plist(rects, atlas_name, size):
@@ -122,20 +142,28 @@ def plist(rects, atlas_name, size):
     return "\n".join(out)
 
 
-def build(res, record):
-    frames = [("Tuvos/block_nomal.png", block()), ("Tuvos/block_selected.png", selected())]
-    pictures = faces()
+def frames_at(k):
+    frames = [("Tuvos/block_nomal.png", block(k)), ("Tuvos/block_selected.png", selected(k))]
+    pictures = faces(k)
     # Two kinds with one picture would be a board no one can solve by eye.
     if len({img.tobytes() for img in pictures}) != len(pictures):
         raise SystemExit("tiles: two faces render the same picture (a missing emoji?)")
     for i, img in enumerate(pictures, start=1):
         frames.append((f"Tuvos/saganhimtuvo{i}.png", img))
-    atlas, rects = pack(frames)
-    P.save(atlas, os.path.join(res, "Plists", "tuvo.png"))
-    with open(os.path.join(res, "Plists", "tuvo.plist"), "w", encoding="utf-8") as f:
-        f.write(plist(rects, "tuvo.png", atlas.size))
-    names = ", ".join(n for _, n in FACES)
-    record("Plists/tuvo.png", "generated by tools/assetgen/tiles.py; the 38 faces are Noto Color Emoji "
-           f"pictures ({names}) rendered and scaled down", "Apache-2.0 (emoji pictures, Google Inc.); rest ours")
-    record("Plists/tuvo.plist", "generated by tools/assetgen/tiles.py", "ours")
     return frames
+
+
+def build(res, record):
+    """The sheet's frames in design units (the 1x atlas's pixels) and an atlas for every scale."""
+    one = frames_at(1)
+    size, rects = pack(one)
+    with open(os.path.join(res, "Plists", "tuvo.plist"), "w", encoding="utf-8") as f:
+        f.write(plist(rects, "tuvo.png", size))
+    record("Plists/tuvo.plist", "generated by tools/assetgen/tiles.py", "ours")
+    names = ", ".join(n for _, n in FACES)
+    for k in P.SCALES:
+        rel = P.at_scale("Plists/tuvo.png", k)
+        P.save(paint_atlas(size, rects, one if k == 1 else frames_at(k), k), os.path.join(res, rel))
+        record(rel, f"generated by tools/assetgen/tiles.py at {k}x; the 38 faces are Noto Color Emoji "
+               f"pictures ({names}) rendered and scaled down", "Apache-2.0 (emoji pictures, Google Inc.); rest ours")
+    return one

@@ -54,6 +54,10 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
+// room for a change of scene; bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+
 } // namespace
 
 SdlBackend::~SdlBackend() {
@@ -61,6 +65,9 @@ SdlBackend::~SdlBackend() {
     keepGlDriverForLeakCheck();
     drawer_.reset();
     fonts_.reset();
+    *alive_ = false;
+    for (const auto& c : controllers_)
+        SDL_GameControllerClose(c.second);
     // Destroying the renderer frees its textures; cached ones must not free them again.
     life_->renderer = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -154,7 +161,10 @@ bool SdlBackend::openWindow(std::string& error) {
     // it SDL would build the window again for the renderer, and a first, throwaway one would show.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = int(options_.frameSize.width), h = int(options_.frameSize.height);
+    // The window opens at its windowed size even in full screen, so that leaving full screen gives
+    // that window back; the frame (the layout) has its own size, letterboxed into the window.
+    const int w = int(windowed_.width), h = int(windowed_.height);
+    const SDL_Point at = openingPosition(w, h);
     // On the desktop, SDL's own software renderer unless SDL_RENDER_DRIVER asks for another: where
     // OpenGL is drawn by the CPU anyway (no GPU), the driver and its shader compiler cost some 80 MB
     // and draw no faster, and with frames drawn only on change a GPU saves little. A browser always
@@ -166,8 +176,7 @@ bool SdlBackend::openWindow(std::string& error) {
     const bool accelerated = driverAsked && *driverAsked;
 #endif
     if (accelerated) {
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags | SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow(options_.title.c_str(), at.x, at.y, w, h, flags | SDL_WINDOW_OPENGL);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     } else {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain window surface, no GL texture
@@ -176,8 +185,7 @@ bool SdlBackend::openWindow(std::string& error) {
         // Asked for none, or no OpenGL here: a plain window and the software renderer.
         keepGlDriverForLeakCheck();
         if (window_) SDL_DestroyWindow(window_);
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags);
+        window_ = SDL_CreateWindow(options_.title.c_str(), at.x, at.y, w, h, flags);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!window_) {
@@ -190,24 +198,64 @@ bool SdlBackend::openWindow(std::string& error) {
     }
     // The frame keeps its size and shape in any window; SDL letterboxes and maps the mouse back
     // into frame pixels, so clicks land where they are drawn.
-    SDL_RenderSetLogicalSize(renderer_, w, h);
+    SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
     setIcon();
     SDL_ShowWindow(window_);
     if (options_.fitToDisplay && !options_.fullscreen) shrinkIntoUsableArea();
+    noteWindowed();
+    // Controllers plugged in now or later; the game plays on without them when SDL has none.
+    std::string padError;
+    if (!startControllers(padError)) log("%s", padError.c_str());
     return true;
 }
 
-// Full screen: the display's own size, so that the layout follows the display's shape. Otherwise,
-// when asked, the largest of the wanted shape that fits the display's usable area.
+// The window when not full screen: the size asked for, when asked the largest of its shape that
+// fits the display's usable area. The frame is that window's, except in full screen: there the
+// display's own size, so that the layout follows the display's shape.
 void SdlBackend::chooseWindowFrame() {
+    windowed_ = options_.frameSize;
+    SDL_Rect usable{};
+    if (options_.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        windowed_ = largestFit(windowed_, {float(usable.w), float(usable.h)});
     if (options_.fullscreen) {
         if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
         return;
     }
-    if (!options_.fitToDisplay) return;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    options_.frameSize = largestFit(options_.frameSize, {float(usable.w), float(usable.h)});
+    options_.frameSize = windowed_;
+}
+
+SDL_Point SdlBackend::openingPosition(int w, int h) const {
+    const SDL_Point centred{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+    if (!options_.windowPosition) return centred;
+    const SDL_Rect window{int(options_.windowPosition->x), int(options_.windowPosition->y), w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{}, both{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0 || !SDL_IntersectRect(&bounds, &window, &both)) continue;
+        if (both.w == w && both.h == h) return {window.x, window.y};
+    }
+    return centred; // that display is gone, or smaller now
+}
+
+void SdlBackend::noteWindowed() {
+    if (!window_ || kind_ != BackendKind::Window) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < 1 || h < 1) return;
+    windowed_ = {float(w), float(h)};
+    SDL_GetWindowPosition(window_, &windowedAt_.x, &windowedAt_.y);
+    windowedKnown_ = true;
+}
+
+std::optional<WindowPlace> SdlBackend::windowPlace() const {
+    if (!window_ || kind_ != BackendKind::Window) return std::nullopt;
+    WindowPlace place;
+    place.size = windowed_;
+    if (windowedKnown_) place.position = Vec2(float(windowedAt_.x), float(windowedAt_.y));
+    place.fullscreen = isFullscreen();
+    return place;
 }
 
 // The title bar and borders are known only once the window is on screen: a window that then
@@ -249,7 +297,10 @@ void SdlBackend::setFrameSize(Size size) {
     options_.frameSize = size;
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
-    if (drawer_) drawer_->setFrameSize(size);
+    if (drawer_) {
+        drawer_->setFrameSize(size);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(size));
+    }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
 }
@@ -258,6 +309,7 @@ void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->setFrameSize(options_.frameSize);
+    drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -331,10 +383,14 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // The window's picture was lost or rescaled: draw all of it again.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 break;
             case SDL_WINDOWEVENT_MOVED:
+                noteWindowed();
+                sink.onWindowChanged();
+                break;
             case SDL_WINDOWEVENT_ENTER:
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 sink.onWindowChanged();
@@ -382,6 +438,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             break;
         case SDL_KEYUP:
             sink.onKeyReleased(keyFrom(e.key.keysym.sym, e.key.keysym.mod));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            handleControllerEvent(e, sink);
             break;
         default:
             break;
@@ -456,7 +519,18 @@ bool SdlBackend::isFullscreen() const {
 void SdlBackend::toggleFullscreen() {
     if (!window_ || kind_ != BackendKind::Window) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) noteWindowed(); // the window to come back to
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+        // The window of before, or the fitted one it was opened with in full screen; one that
+        // overhangs the display (a smaller display now, its title bar) is made to fit.
+        SDL_SetWindowSize(window_, int(windowed_.width), int(windowed_.height));
+        if (windowedKnown_)
+            SDL_SetWindowPosition(window_, windowedAt_.x, windowedAt_.y);
+        else
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (options_.fitToDisplay) shrinkIntoUsableArea();
+    }
     RedrawMark::raiseWhole();
 }
 

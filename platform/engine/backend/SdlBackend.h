@@ -39,6 +39,7 @@ public:
     // Read from the renderer: a window's output pixels, or the headless frame.
     bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) override;
     void setWindowSize(Size size) override;
+    std::optional<WindowPlace> windowPlace() const override;
     Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
@@ -46,6 +47,7 @@ public:
     bool openUrl(const std::string& url) override;
     double seconds() const override;
     void sleep(double seconds) override;
+    std::unique_ptr<VirtualPad> plugVirtualPad(std::string& error) override;
     void waitForEvent(double seconds) override;
     std::string describe() const override;
 
@@ -56,6 +58,11 @@ private:
     void chooseWindowFrame();
     void setIcon();
     void shrinkIntoUsableArea();
+    // The window's place on the desktop: the position asked for when the window lies on a display
+    // there, else centred.
+    SDL_Point openingPosition(int w, int h) const;
+    // What the window is when not full screen, kept up to date from its events.
+    void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     void cancelTouch(BackendEvents& sink);
@@ -63,6 +70,12 @@ private:
     Vec2 fingerPixel(const SDL_TouchFingerEvent& finger) const;
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
+    // Game controllers: the subsystem (a window starts it, for controllers plugged in at any time;
+    // headless only for a virtual one), and the ones open.
+    bool startControllers(std::string& error);
+    void openController(int deviceIndex);
+    void closeController(SDL_JoystickID id);
+    void handleControllerEvent(const SDL_Event& e, BackendEvents& sink);
 
     BackendKind kind_;
     BackendOptions options_;
@@ -78,11 +91,17 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
-    SingleTouch touch_; // the mouse and every finger
+    SingleTouch touch_;      // the mouse and every finger
+    Size windowed_;          // the window's size when not full screen
+    SDL_Point windowedAt_{}; // and its place
+    bool windowedKnown_ = false;
     bool background_ = false;
     // Window frames are read back before they are presented (the back buffer is gone after).
     bool keepFrames_ = false;
     std::vector<uint8_t> lastFrame_;
+    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers_;
+    // Shared with the virtual controllers, which must not touch SDL once this backend is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int lastFrameW_ = 0, lastFrameH_ = 0;
 };
 

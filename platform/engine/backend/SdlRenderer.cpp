@@ -139,18 +139,38 @@ QuadPlan SdlRenderer::planTexture(bool rotated, Size local, const Affine& m, Fra
     return plan;
 }
 
+// The whole pixels an upright copy covers: from its rounded left edge to its rounded right edge,
+// so that a copy never reaches beyond the pixels its bounds touch.
+static SDL_Rect copyPixels(const QuadPlan& plan) {
+    const int x0 = int(std::lround(plan.x)), y0 = int(std::lround(plan.y));
+    return {x0, y0, int(std::lround(plan.x + plan.w)) - x0, int(std::lround(plan.y + plan.h)) - y0};
+}
+
+bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH) const {
+    if (!software_ || plan.kind != QuadPlan::Kind::Copy || plan.flipH || plan.flipV) return false;
+    // Under SDL's own output scale (a window scaling its frames) copies are scaled again anyway.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    const SDL_Rect px = copyPixels(plan);
+    return px.w != sourceW || px.h != sourceH;
+}
+
 bool SdlRenderer::clipsExactly(const DrawItem& item) const {
     // A GPU works each pixel out on its own; so do software fills and triangles.
     if (!software_ || item.kind == DrawItem::Kind::Fill) return true;
     FrameQuad q;
     const QuadPlan plan = planTexture(item.rotated, item.local, item.localToFrame, q);
     if (plan.kind != QuadPlan::Kind::Copy) return true;
-    // A copy is a plain blit only at its own size in output pixels (SDL truncates the scaled size).
+    // A copy is a plain blit at its own size, or through a copy scaled to its size; under SDL's
+    // output scale it is neither (SDL truncates the scaled size).
+    const float k = item.textureScale;
+    const int sw = int(std::lround((item.rotated ? item.source.size.height : item.source.size.width) * k));
+    const int sh = int(std::lround((item.rotated ? item.source.size.width : item.source.size.height) * k));
+    if (!item.rotated && usesScaledCopy(plan, sw, sh)) return true;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    const float sw = item.rotated ? item.source.size.height : item.source.size.width;
-    const float sh = item.rotated ? item.source.size.width : item.source.size.height;
-    return int(plan.w * sx) == int(std::lround(sw)) && int(plan.h * sy) == int(std::lround(sh));
+    return int(plan.w * sx) == sw && int(plan.h * sy) == sh;
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
@@ -164,21 +184,24 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const QuadPlan plan = planTexture(rotated, local, m, q);
     if (plan.kind == QuadPlan::Kind::Empty) return;
 
+    // Source rectangles are in design units; a picture of a larger set has `scale` pixels to each.
     // A turned source occupies its height along the atlas x axis.
-    const float sw = rotated ? source.size.height : source.size.width;
-    const float sh = rotated ? source.size.width : source.size.height;
-    const SDL_Rect src{int(source.origin.x), int(source.origin.y), int(std::lround(sw)),
-                       int(std::lround(sh))};
+    const float k = texture.scale();
+    const float sw = (rotated ? source.size.height : source.size.width) * k;
+    const float sh = (rotated ? source.size.width : source.size.height) * k;
+    const SDL_Rect src{int(std::lround(source.origin.x * k)), int(std::lround(source.origin.y * k)),
+                       int(std::lround(sw)), int(std::lround(sh))};
     ++drawCalls_;
     countArea(plan, q);
-    SDL_SetTextureBlendMode(tex,
-                            sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend =
+        sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 
     if (plan.kind == QuadPlan::Kind::Geometry) {
         // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.
+        SDL_SetTextureBlendMode(tex, blend);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
-        const float tw = float(texture.width()), th = float(texture.height());
+        const float tw = float(texture.pixelWidth()), th = float(texture.pixelHeight());
         const float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
         const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         drawTriangles(renderer_, tex, plan, uv, SDL_Color{tint.r, tint.g, tint.b, alpha}, frame_);
@@ -186,6 +209,18 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         return;
     }
 
+    if (!rotated && usesScaledCopy(plan, src.w, src.h)) {
+        const SDL_Rect dst = copyPixels(plan);
+        if (SDL_Texture* copy = scaled_.get(tex, texture.serial(), src, dst.w, dst.h)) {
+            SDL_SetTextureBlendMode(copy, blend);
+            SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(copy, alpha);
+            SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+            ++mix_.copies;
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, alpha);
     const SDL_FRect dst{plan.x, plan.y, plan.w, plan.h};

@@ -3,6 +3,7 @@
 
 #include "../Renderer.h"
 #include "QuadPlan.h"
+#include "ScaledCopies.h"
 
 #include <SDL.h>
 
@@ -10,10 +11,13 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), scaled_(renderer) {
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
+    // Scaled pictures kept at their drawn size (software): at most this many pixels in all.
+    void setScaledCopyBudget(long long pixels) { scaled_.setBudget(pixels); }
+    const ScaledCopies& scaledCopies() const { return scaled_; }
     void clear(Color4B color) override;
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                      const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
@@ -29,7 +33,10 @@ private:
     void countArea(const QuadPlan& plan, const FrameQuad& quad);
     // The call drawTexture makes for these arguments.
     QuadPlan planTexture(bool rotated, Size local, const Affine& localToFrame, FrameQuad& quad) const;
+    // True when an upright copy to `plan` goes through a scaled copy of the picture.
+    bool usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH) const;
     SDL_Renderer* renderer_;
+    ScaledCopies scaled_;
     bool clipped_ = false;
     PixelRect clip_;
     bool software_ = false;

@@ -20,13 +20,23 @@ public:
     SdlTexture(SDL_Texture* texture, int w, int h, bool opaque, std::shared_ptr<RendererLife> life)
         : Texture(w, h), texture_(texture), life_(std::move(life)), opaque_(opaque) {}
     ~SdlTexture() override {
-        if (life_->renderer) SDL_DestroyTexture(texture_);
+        if (life_->renderer && texture_) SDL_DestroyTexture(texture_);
     }
     // Null once the renderer that made it is gone.
     SDL_Texture* handle(const SDL_Renderer* renderer) const {
         return life_->renderer && life_->renderer == renderer ? texture_ : nullptr;
     }
     bool isAlive() const override { return life_->renderer != nullptr; }
+    bool takePicture(Texture& other) override {
+        auto* o = dynamic_cast<SdlTexture*>(&other);
+        if (!o || o->life_ != life_ || !o->texture_) return false;
+        if (life_->renderer) SDL_DestroyTexture(texture_);
+        texture_ = o->texture_;
+        o->texture_ = nullptr;
+        opaque_ = o->opaque_;
+        renew(o->pixelWidth(), o->pixelHeight(), o->scale());
+        return true;
+    }
     // Every pixel opaque: drawn at full opacity it needs no blending (much cheaper in software).
     bool opaque() const { return opaque_; }
     bool isOpaque() const override { return opaque_; }
@@ -43,6 +53,11 @@ public:
     SizeOnlyTexture(int w, int h, std::shared_ptr<bool> backendOpen)
         : Texture(w, h), backendOpen_(std::move(backendOpen)) {}
     bool isAlive() const override { return *backendOpen_; }
+    bool takePicture(Texture& other) override {
+        if (!dynamic_cast<SizeOnlyTexture*>(&other)) return false;
+        renew(other.pixelWidth(), other.pixelHeight(), other.scale());
+        return true;
+    }
 
 private:
     std::shared_ptr<bool> backendOpen_;

@@ -1,0 +1,79 @@
+// Scaled pictures kept at their drawn size.
+#include "ScaledCopies.h"
+
+namespace engine {
+
+SDL_Texture* ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    const Key key{serial, source.x, source.y, source.w, source.h, w, h};
+    ++uses_;
+    if (auto it = copies_.find(key); it != copies_.end()) {
+        it->second.lastUse = uses_;
+        return it->second.texture;
+    }
+    SDL_Texture* copy = make(texture, source, w, h);
+    if (!copy) return nullptr;
+    copies_.emplace(key, Copy{copy, uses_});
+    pixels_ += (long long)w * h;
+    evictBeyondBudget(key);
+    return copy;
+}
+
+SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, int w, int h) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // Drawing into the copy moves the renderer off its target; its clip is put back after.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+
+    bool ok = SDL_SetRenderTarget(renderer_, copy) == 0;
+    if (ok) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE); // the picture's own alpha, not blended
+        ok = SDL_RenderCopy(renderer_, texture, &source, nullptr) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+void ScaledCopies::evictBeyondBudget(const Key& keep) {
+    while (pixels_ > budget_ && copies_.size() > 1) {
+        auto oldest = copies_.end();
+        for (auto it = copies_.begin(); it != copies_.end(); ++it)
+            if (!(it->first == keep) &&
+                (oldest == copies_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == copies_.end()) return;
+        pixels_ -= (long long)oldest->first.w * oldest->first.h;
+        SDL_DestroyTexture(oldest->second.texture);
+        copies_.erase(oldest);
+    }
+}
+
+void ScaledCopies::clear() {
+    for (auto& [key, copy] : copies_)
+        SDL_DestroyTexture(copy.texture);
+    copies_.clear();
+    pixels_ = 0;
+}
+
+} // namespace engine

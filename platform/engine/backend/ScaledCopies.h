@@ -1,0 +1,57 @@
+// Pictures scaled once to the size they are drawn at, for SDL's software renderer. A scaled copy
+// samples from wherever a clip cuts it, so drawn only where the frame changed it would not give
+// the pixels of a whole frame; a plain copy of a picture already at its drawn size does, and costs
+// a fraction of a scaled one.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace engine {
+
+class ScaledCopies {
+public:
+    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~ScaledCopies() { clear(); }
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // The `source` pixels of `texture` (picture `serial`) scaled to w x h; null when none can be made.
+    SDL_Texture* get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
+    // Copies past this many pixels in all give way, the longest unused first.
+    void setBudget(long long pixels) { budget_ = pixels; }
+    long long pixels() const { return pixels_; }
+    size_t size() const { return copies_.size(); }
+    void clear();
+
+private:
+    struct Key {
+        uint64_t serial;
+        int x, y, sw, sh, w, h;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t v = k.serial;
+            for (int part : {k.x, k.y, k.sw, k.sh, k.w, k.h})
+                v = v * 1000003u ^ uint64_t(uint32_t(part));
+            return size_t(v ^ (v >> 29));
+        }
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUse = 0;
+    };
+    SDL_Texture* make(SDL_Texture* texture, const SDL_Rect& source, int w, int h);
+    void evictBeyondBudget(const Key& keep);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+    long long budget_ = 8 << 20;
+    long long pixels_ = 0;
+    uint64_t uses_ = 0;
+};
+
+} // namespace engine
