@@ -123,7 +123,8 @@ def check_board_shown(page, state, shot_path):
         "x": 0, "y": 0, "width": css_w, "height": css_h, "scale": 1})["data"])
     image = png.decode(raw)
     colours, dark = set(), 0
-    cols, rows = 14, 8
+    # 14 x 8 cells, or 8 x 14 on an upright frame (the board turned a quarter).
+    cols, rows = (14, 8) if tiles[2] - tiles[0] > tiles[3] - tiles[1] else (8, 14)
     for r in range(rows):
         for c in range(cols):
             fx = tiles[0] + (c + 0.5) * (tiles[2] - tiles[0]) / cols
