@@ -32,9 +32,12 @@ void DataGlobal::init() {
 
 namespace {
 
-// The C library's decimal conversion, with the result kept inside int instead of overflowing.
-int decimalToInt(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
+// The C library's decimal conversion, with the result kept inside int instead of overflowing;
+// `whole` says whether the text was a number and nothing else.
+int decimalToInt(const std::string& text, bool& whole) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    whole = end != text.c_str() && *end == '\0';
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
@@ -46,25 +49,34 @@ void DataGlobal::storeInt(const char* key, int value) {
     engine::Stage::get().settings().setString(encoded(key), encoded(engine::format("%i", value)));
 }
 
+// A hand-edited value that is not a number is still read as the decoding reads it (0 for most), but
+// the store says so with its key and keeps a copy before it is replaced.
 int DataGlobal::readInt(const char* key) {
-    const std::string stored = engine::Stage::get().settings().getString(encoded(key), encoded("0"));
-    return decimalToInt(decoded(stored));
+    engine::Settings& settings = engine::Stage::get().settings();
+    const std::string storedKey = encoded(key);
+    const std::string text = decoded(settings.getString(storedKey, encoded("0")));
+    bool whole = false;
+    const int value = decimalToInt(text, whole);
+    if (!whole) settings.refuse(storedKey, key, "is not a number (\"" + text.substr(0, 40) + "\")");
+    return value;
+}
+
+int DataGlobal::readBestScore(const char* key) {
+    const int score = readInt(key);
+    if (score <= kBestScoreLimit) return score;
+    engine::Stage::get().settings().refuse(encoded(key), key,
+                                           "is over the limit of " + std::to_string(kBestScoreLimit));
+    return 0;
 }
 
 void DataGlobal::setLevel(int level) { storeInt("Level", level); }
 int DataGlobal::getLevel() { return readInt("Level"); }
 
 void DataGlobal::setBestScore(int score) { storeInt("BestScores", score); }
-int DataGlobal::getBestScore() {
-    const int score = readInt("BestScores");
-    return score > kBestScoreLimit ? 0 : score;
-}
+int DataGlobal::getBestScore() { return readBestScore("BestScores"); }
 
 void DataGlobal::setBestScoreExtend(int score) { storeInt("BestScoresExtend", score); }
-int DataGlobal::getBestScoreExtend() {
-    const int score = readInt("BestScoresExtend");
-    return score > kBestScoreLimit ? 0 : score;
-}
+int DataGlobal::getBestScoreExtend() { return readBestScore("BestScoresExtend"); }
 
 std::string DataGlobal::encoded(std::string text) { return convertToASCIIAndBinary(text); }
 std::string DataGlobal::decoded(std::string text) { return convertBinaryToASCII(text); }

@@ -54,6 +54,7 @@ protected:
 private:
     void storeInt(const char* key, int value);
     int readInt(const char* key);
+    int readBestScore(const char* key); // over kBestScoreLimit: 0
 
     int curScore = 0;
     int moveReset = 0;

@@ -7,6 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 namespace host {
 
@@ -23,16 +31,104 @@ AnalyticsSink& AnalyticsSink::get() {
     return *instance;
 }
 
-void AnalyticsSink::setPath(const std::string& path) {
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+// /proc, /sys and their kin show the running system; nothing of ours is appended there.
+bool onSpecialFileSystem(int fd) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+} // namespace
+
+void AnalyticsSink::closeFile() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+}
+
+bool AnalyticsSink::setPath(const std::string& path) {
+    closeFile();
     path_ = path;
-    if (path_.empty()) return;
-    file_ = std::fopen(path_.c_str(), "a");
-    if (!file_) {
-        engine::reportError("%s: cannot open the analytics log for appending: %s", path_.c_str(),
-                            std::strerror(errno));
+    size_ = 0;
+    yielding_ = yieldSaid_ = false;
+    if (path_.empty() || path_ == "/dev/null") return false;
+    const auto refuse = [this](const std::string& why) {
+        engine::reportError("analytics log %s %s; the game plays without it", path_.c_str(), why.c_str());
+        return false;
+    };
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(std::string("is not a regular file (it is ") + kindOf(st.st_mode) + ")");
+    // Not blocking: a FIFO that takes the name after the check is not waited on either.
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return refuse(std::string("cannot be opened for appending (") + std::strerror(errno) + ")");
+    const auto refuseOpen = [&](const std::string& why) {
+        ::close(fd);
+        return refuse(why);
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return refuseOpen("is not a regular file (it changed while being opened)");
+    if (onSpecialFileSystem(fd)) return refuseOpen("is not a regular file (it is on a kernel file system)");
+    if (st.st_size >= kFileLimit)
+        return refuseOpen("is larger than " + std::to_string(kFileLimit / (1024 * 1024)) + " MB (" +
+                          std::to_string(st.st_size) + " bytes)");
+    file_ = ::fdopen(fd, "a");
+    if (!file_)
+        return refuseOpen(std::string("cannot be opened for appending (") + std::strerror(errno) + ")");
+    size_ = st.st_size;
+    return true;
+}
+
+bool AnalyticsSink::roomForLine() {
+    if (size_ >= kFileLimit) {
+        engine::reportError("analytics log %s reached %lld MB; no more events are written to it",
+                            path_.c_str(), kFileLimit / (1024 * 1024));
+        closeFile();
+        return false;
     }
+    struct statvfs disk {};
+    if (::fstatvfs(fileno(file_), &disk) != 0) return true;
+    const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+    if (!yielding_ && free < kYieldBelow) {
+        yielding_ = true;
+        if (!yieldSaid_)
+            engine::reportError("analytics log %s: less than %llu KB free on its disk, so it takes no events "
+                                "until there is more, leaving the space to scores and settings",
+                                path_.c_str(), kYieldBelow / 1024);
+        yieldSaid_ = true;
+    } else if (yielding_ && free >= 2 * kYieldBelow) {
+        yielding_ = false;
+        engine::log("analytics: %s takes events again", path_.c_str());
+    }
+    return !yielding_;
 }
 
 void AnalyticsSink::write(const std::string& name, const std::map<std::string, std::string>& params) {
@@ -74,14 +170,14 @@ bool AnalyticsSink::writeJsonObject(const std::string& json) {
 }
 
 void AnalyticsSink::append(AnalyticsEvent event) {
-    if (file_) {
+    if (file_ && roomForLine()) {
         std::fputs(event.line.c_str(), file_);
         std::fputc('\n', file_);
+        size_ += static_cast<long long>(event.line.size()) + 1;
         if (std::fflush(file_) != 0) {
             engine::reportError("%s: cannot write the analytics log: %s", path_.c_str(),
                                 std::strerror(errno));
-            std::fclose(file_);
-            file_ = nullptr;
+            closeFile();
         }
     }
     if (!keptInMemory_) return;

@@ -19,9 +19,11 @@ class AnalyticsSink {
 public:
     static AnalyticsSink& get();
 
-    // Appends to `path` from now on (empty: memory only). An unopenable file is reported once
-    // and the events are kept in memory.
-    void setPath(const std::string& path);
+    // Appends to `path` from now on (empty or /dev/null: memory only). The log gets the settings
+    // file's checks: only a regular file on a file system that holds files, opened without
+    // blocking, and smaller than kFileLimit; anything else (a FIFO, a device, /proc) is said once
+    // and the game plays without the file. Returns whether the file is in use.
+    bool setPath(const std::string& path);
     const std::string& path() const { return path_; }
 
     // `name` and the parameters in key order; a parameter named "event_name" replaces `name`.
@@ -36,6 +38,12 @@ public:
         if (!on) events_.clear();
     }
     static constexpr size_t kMemoryEvents = 2000;
+    // The log stops growing here (said once): hours of play write a few megabytes.
+    static constexpr long long kFileLimit = 64LL * 1024 * 1024;
+    // Records come first: below this much free space on its disk the log takes no events (said
+    // once), and it takes them again from twice as much.
+    static constexpr unsigned long long kYieldBelow = 256 * 1024;
+    bool yielding() const { return yielding_; }
 
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     std::vector<std::string> names() const;
@@ -50,8 +58,13 @@ public:
 private:
     AnalyticsSink() = default;
     void append(AnalyticsEvent event);
+    bool roomForLine();
+    void closeFile();
     std::string path_;
     std::FILE* file_ = nullptr;
+    long long size_ = 0;
+    bool yielding_ = false;
+    bool yieldSaid_ = false;
     std::vector<AnalyticsEvent> events_;
     bool keptInMemory_ = true;
 };

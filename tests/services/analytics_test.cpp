@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -167,4 +170,53 @@ TEST_F(Analytics, UnwritableSinkIsReportedAndEventsStayInMemory) {
     for (const std::string& line : log.lines())
         if (line.find("/nonexistent-folder/analytics.jsonl") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1u);
+}
+
+// The log gets the settings file's checks: anything but a regular file of ours is said once, is never
+// waited on, and the game goes on with the events in memory.
+TEST_F(Analytics, ALogThatIsNoRegularFileIsSaidOnceAndNeverWaitedOn) {
+    const std::string dir = testing::TempDir() + "analytics-checks-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo.jsonl", big = dir + "/big.jsonl", procLink = dir + "/environ.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/proc/self/environ", procLink);
+    std::filesystem::resize_file((std::ofstream(big), big), host::AnalyticsSink::kFileLimit);
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {fifo, "is not a regular file (it is a FIFO)"},
+        {"/dev/zero", "is not a regular file (it is a character device)"},
+        {dir, "is not a regular file (it is a folder)"},
+        {procLink, "is not a regular file (it is on a kernel file system)"},
+        {big, "is larger than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::LogCapture log;
+        host::AnalyticsSink::get().reset();
+        EXPECT_FALSE(host::AnalyticsSink::get().setPath(c.path));
+        AnalyticsManager::logEvent("Touch_Exit");
+        AnalyticsManager::logEvent("Touch_Pause");
+        EXPECT_EQ(host::AnalyticsSink::get().names(),
+                  (std::vector<std::string>{"Touch_Exit", "Touch_Pause"}));
+        size_t said = 0;
+        for (const std::string& line : log.lines())
+            said += line.find("analytics log " + c.path + " " + c.reason) != std::string::npos &&
+                    line.find("the game plays without it") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(big), static_cast<uintmax_t>(host::AnalyticsSink::kFileLimit));
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+
+    // /dev/null is the usual "no log": quietly memory only.
+    engine::LogCapture log;
+    host::AnalyticsSink::get().reset();
+    EXPECT_FALSE(host::AnalyticsSink::get().setPath("/dev/null"));
+    AnalyticsManager::logEvent("Touch_Exit");
+    EXPECT_EQ(host::AnalyticsSink::get().names(), (std::vector<std::string>{"Touch_Exit"}));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("error:"), std::string::npos) << line;
+    host::AnalyticsSink::get().reset();
+    std::filesystem::remove_all(dir);
 }

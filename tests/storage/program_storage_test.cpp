@@ -198,3 +198,22 @@ TEST(DataFolder, AWriteThatFailsMidGameIsSaidOnceAndTheGameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataFolder, AnAnalyticsLogThatIsAFifoIsSaidOnceAndTheGamePlaysWithoutIt) {
+    TempDir d;
+    const std::string log = d.file("analytics.jsonl");
+    ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    for (int run_ = 0; run_ < 2; ++run_) { // the folder is free again for the next start
+        const RunResult r = run({"--headless", "--frames", "30", "--no-ads", "--data-dir", d.path.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(linesWith(r.err, "analytics log " + log + " is not a regular file (it is a FIFO)").size(),
+                  1u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(fs::symlink_status(log).type(), fs::file_type::fifo);
+}
+
+} // namespace
