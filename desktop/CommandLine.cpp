@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include <engine/Log.h>
+#include <engine/PixelBudget.h>
 
 #include <cerrno>
 #include <climits>
@@ -36,15 +37,18 @@ bool parseCount(const std::string& text, long long max, long long& out) {
     return parseInteger(text, false, out) && out >= 1 && out <= max;
 }
 
-bool parseSize(const std::string& text, engine::Size& out) {
+// Empty when `text` is a size the frame may have; otherwise why not.
+std::string parseSize(const std::string& text, engine::Size& out) {
+    const std::string form = "expected WIDTHxHEIGHT, e.g. 1365x768";
     const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return form;
     long long w = 0, h = 0;
-    constexpr long long kMaxSide = 16384;
-    if (!parseCount(text.substr(0, x), kMaxSide, w) || !parseCount(text.substr(x + 1), kMaxSide, h))
-        return false;
+    if (!parseCount(text.substr(0, x), LLONG_MAX, w) || !parseCount(text.substr(x + 1), LLONG_MAX, h))
+        return form;
+    if (!engine::withinPixelBudget(double(w), double(h)))
+        return "a frame may have " + engine::pixelBudgetText();
     out = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
+    return {};
 }
 
 std::string lower(std::string s) {
@@ -68,7 +72,7 @@ const std::vector<Option>& options() {
          "window (or headless frame) size in pixels; default 1365x768, or smaller to fit the screen",
          [](CommandLine& c, const std::string& v) {
              c.sizeGiven = true;
-             return parseSize(v, c.size) ? "" : std::string("expected WIDTHxHEIGHT, e.g. 1365x768");
+             return parseSize(v, c.size);
          }},
         {"fullscreen", nullptr, "start in full screen (F11 toggles it while playing)",
          [](CommandLine& c, const std::string&) {

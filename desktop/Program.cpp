@@ -240,7 +240,7 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     if (!options.screenshot.empty()) {
         std::string shotError;
         if (!stage.backend().saveScreenshot(options.screenshot, shotError)) {
-            status = fail("cannot write the screenshot " + options.screenshot + ": " + shotError);
+            status = fail("cannot write the screenshot " + shotError);
         }
     }
     if (autoPlayer && autoPlayer->failed())

@@ -18,7 +18,7 @@ except ImportError:
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import bmfont, layouts, sounds, tiles, ui, upright  # noqa: E402
+from assetgen import bmfont, layouts, picture_sizes, sounds, tiles, ui, upright  # noqa: E402
 
 RES = os.path.join(os.path.dirname(HERE), "resources")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -86,6 +86,7 @@ def main():
         f.write(DESKTOP)
     record("vorrel.desktop", "desktop entry for installing the game", "ours")
     sounds.build(RES, record)
+    picture_sizes.build(RES, record)
     record("LICENSES.md", "this list, written by tools/make_assets.py", "ours")
     with open(os.path.join(RES, "LICENSES.md"), "w", encoding="utf-8") as f:
         f.write(LICENCE_NOTES)

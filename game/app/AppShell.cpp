@@ -11,6 +11,7 @@
 #include <ads/AdsPlugin.h>
 
 #include <engine/Log.h>
+#include <engine/PixelBudget.h>
 #include <engine/Stage.h>
 
 #include <cstdlib>
@@ -51,9 +52,11 @@ void chooseLayoutForFrame(engine::Stage& stage) {
 
 void AppShell::adoptDisplayFrame() {
     engine::Stage& stage = engine::Stage::get();
-    const engine::Size display = stage.backend().displaySize();
-    if (!stage.view() || display.width <= 0 || display.height <= 0 || display == stage.view()->frameSize())
-        return;
+    const engine::Size shown = stage.backend().displaySize();
+    if (!stage.view() || shown.width <= 0 || shown.height <= 0) return;
+    // A display of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    const engine::Size display = engine::fitPixelBudget(shown);
+    if (display == stage.view()->frameSize()) return;
     stage.backend().setFrameSize(display);
     stage.view()->setFrameSize(display);
     chooseLayoutForFrame(stage);

@@ -3,6 +3,7 @@
 #include "app/ResourceCheck.h"
 
 #include "app/DesignResolution.h"
+#include "app/PictureSizeCheck.h"
 #include "screen/ModeRules.h"
 #include "screen/Tuvo.h"
 
@@ -14,6 +15,7 @@
 #include <engine/Text.h>
 #include <engine/Widgets.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -31,6 +33,9 @@ constexpr const char* kEffects[] = {"click1.wav", "button_onclick.wav", "getpoin
                                     "moveto.wav"};
 // Every glyph the game's captions use, and some.
 constexpr const char* kFontSample = "DO YOU WANT TO EXIT? 0123456789/ abc";
+// What the game writes with bitmap fonts: scores, moves and bonuses, counts printed with "%i" that
+// are never negative.
+constexpr const char* kBitmapGlyphs = "0123456789";
 
 std::vector<LayoutNeed> mainLayerNodes() {
     std::vector<LayoutNeed> nodes = {
@@ -186,7 +191,26 @@ public:
                     fail(layout.file, "node \"" + need.path + "\" must be a " + kindName(need.kind));
             }
             layoutFonts(loaded.root.get(), layout.file);
+            bitmapFonts(loaded.root.get(), layout.file);
         }
+    }
+
+    // After the layouts, which name the bitmap fonts. A picture found damaged here is the one
+    // problem: every layout, sheet or font that could not load it said so as well.
+    void pictureSizes() {
+        std::vector<std::string> errors;
+        const std::vector<std::string> fonts(bitmapFonts_.begin(), bitmapFonts_.end());
+        const std::vector<std::string> bad = checkPictureSizes({Tuvo::kSheet}, fonts, errors);
+        std::vector<std::string> kept;
+        for (std::string& e : report.errors) {
+            const bool follows = std::any_of(bad.begin(), bad.end(), [&e](const std::string& picture) {
+                return e.find(picture) != std::string::npos;
+            });
+            if (!follows) kept.push_back(std::move(e));
+        }
+        report.errors = std::move(kept);
+        for (std::string& e : errors)
+            report.errors.push_back(std::move(e));
     }
 
     void sounds() {
@@ -240,7 +264,24 @@ private:
             layoutFonts(child.get(), file);
     }
 
+    // A bitmap font must hold every glyph the game draws with it: a missing one is skipped when
+    // drawn, so 7850 would show as 850.
+    void bitmapFonts(engine::Node* node, const std::string& file) {
+        if (auto* text = dynamic_cast<engine::BitmapText*>(node)) {
+            if (bitmapFonts_.insert(text->fontFile()).second && text->font()) {
+                for (const char* c = kBitmapGlyphs; *c; ++c)
+                    if (!text->font()->glyphs.count(static_cast<unsigned char>(*c)))
+                        fail(text->fontFile(),
+                             std::string("glyph \"") + *c +
+                                 "\" is missing (the game draws numbers with it; named in " + file + ")");
+            }
+        }
+        for (const engine::RefPtr<engine::Node>& child : node->children())
+            bitmapFonts(child.get(), file);
+    }
+
     std::set<std::string> checkedFonts_;
+    std::set<std::string> bitmapFonts_;
 };
 
 } // namespace
@@ -258,6 +299,12 @@ ResourceReport checkGameResources() {
     checker.adsConfig();
     // A font that failed above would only be reported again by every caption of every layout.
     if (fontsDraw) checker.layouts();
+    checker.pictureSizes();
     checker.sounds();
+    // The same damaged file met in each layout folder is one problem.
+    std::vector<std::string> once;
+    for (std::string& e : checker.report.errors)
+        if (std::find(once.begin(), once.end(), e) == once.end()) once.push_back(std::move(e));
+    checker.report.errors = std::move(once);
     return checker.report;
 }

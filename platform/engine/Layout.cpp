@@ -32,6 +32,18 @@ const std::map<std::string, std::set<std::string>> kKindMembers = {
     {"progressbar", {"image", "percent"}},
 };
 
+// The numbers a layout may hold, in design units (a frame is about 1365 x 768 of them) and
+// degrees: far past any layout, short of what would overflow a float or ask for a picture of
+// billions of pixels.
+struct Range {
+    double low, high;
+};
+const std::map<std::string, Range> kRanges = {
+    {"position", {-1e5, 1e5}}, {"size", {0, 1e5}},          {"anchor", {-100, 100}},
+    {"scale", {-100, 100}},    {"rotation", {-3600, 3600}}, {"fontSize", {1, 500}},
+    {"width", {0, 50}},        {"percent", {-1e5, 1e5}},    {"z", {-1e6, 1e6}},
+};
+
 // Thrown inside the builder only; turned into the result's error.
 struct LayoutError {
     std::string path, what;
@@ -51,6 +63,14 @@ private:
         auto it = j.find(key);
         return it == j.end() ? nullptr : &*it;
     }
+    // A file the layout names: inside the resources, never an absolute path or one that climbs out.
+    std::string fileName(const json& j, const char* key, const std::string& path, bool required) {
+        std::string name = str(j, key, path, required);
+        if (!name.empty() && (name.front() == '/' || name.find("..") != std::string::npos))
+            fail(path,
+                 std::string("\"") + key + "\" must name a file inside the resources, not \"" + name + "\"");
+        return name;
+    }
     std::string str(const json& j, const char* key, const std::string& path, bool required,
                     const std::string& fallback = {}) {
         const json* v = member(j, key);
@@ -65,7 +85,15 @@ private:
         const json* v = member(j, key);
         if (!v) return fallback;
         if (!v->is_number()) fail(path, std::string("\"") + key + "\" must be a number");
-        return v->get<float>();
+        return inRange(v->get<double>(), key, path);
+    }
+    // Checked as a double: a float would have made 1e308 infinite already.
+    float inRange(double v, const char* key, const std::string& path) {
+        if (auto it = kRanges.find(key);
+            it != kRanges.end() && !(v >= it->second.low && v <= it->second.high))
+            fail(path,
+                 format("\"%s\" %g is out of range (%g to %g)", key, v, it->second.low, it->second.high));
+        return float(v);
     }
     bool boolean(const json& j, const char* key, const std::string& path, bool fallback) {
         const json* v = member(j, key);
@@ -79,7 +107,7 @@ private:
             fail(path, format("\"%s\" must be an array of %zu numbers", key, n));
         for (size_t i = 0; i < n; ++i) {
             if (!v[i].is_number()) fail(path, format("\"%s\" must be an array of %zu numbers", key, n));
-            out[i] = v[i].get<float>();
+            out[i] = inRange(v[i].get<double>(), key, path);
         }
     }
     void bytes(const json& v, size_t n, uint8_t* out, const char* key, const std::string& path) {
@@ -106,10 +134,9 @@ private:
 
 TextOptions Builder::textOptions(const json& j, const std::string& path) {
     TextOptions o;
-    o.font = str(j, "font", path, true);
+    o.font = fileName(j, "font", path, true);
     if (!Stage::get().files().resolve(o.font)) fail(path, "font \"" + o.font + "\" not found");
     o.size = num(j, "fontSize", path, 24);
-    if (o.size <= 0) fail(path, "\"fontSize\" must be positive");
     if (const json* c = member(j, "textColor")) o.color = color4(*c, "textColor", path);
     if (const json* ol = member(j, "outline")) {
         if (!ol->is_object()) fail(path, "\"outline\" must be an object {\"color\", \"width\"}");
@@ -129,13 +156,13 @@ RefPtr<Node> Builder::makeKind(const std::string& kind, const json& j, const std
         if (bool(image) == bool(frame)) fail(path, "a sprite needs exactly one of \"image\" and \"frame\"");
         RefPtr<Sprite> s = Sprite::create();
         if (image) {
-            const std::string file = str(j, "image", path, true);
+            const std::string file = fileName(j, "image", path, true);
             RefPtr<Texture> t = Stage::get().textures().get(file, error);
             if (!t) fail(path, error);
             s->initWithFile(file);
         } else {
             const std::string name = str(j, "frame", path, true);
-            const std::string sheet = str(j, "sheet", path, false);
+            const std::string sheet = fileName(j, "sheet", path, false);
             if (!sheet.empty() && !Stage::get().spriteFrames().addSheet(sheet))
                 fail(path, "sprite sheet \"" + sheet + "\" cannot be loaded");
             if (!Stage::get().spriteFrames().frame(name)) fail(path, "frame \"" + name + "\" not found");
@@ -159,8 +186,8 @@ RefPtr<Node> Builder::makeKind(const std::string& kind, const json& j, const std
     }
     if (kind == "button") {
         RefPtr<Button> b = Button::create();
-        if (!b->setImages(str(j, "normal", path, true), str(j, "pressed", path, false),
-                          str(j, "disabled", path, false), error))
+        if (!b->setImages(fileName(j, "normal", path, true), fileName(j, "pressed", path, false),
+                          fileName(j, "disabled", path, false), error))
             fail(path, error);
         if (const json* t = member(j, "title")) {
             if (!t->is_object()) fail(path, "\"title\" must be a text style object");
@@ -173,13 +200,13 @@ RefPtr<Node> Builder::makeKind(const std::string& kind, const json& j, const std
         return t;
     }
     if (kind == "bitmaptext") {
-        const std::string font = str(j, "font", path, true);
+        const std::string font = fileName(j, "font", path, true);
         if (!loadBitmapFont(font, error)) fail(path, error);
         return BitmapText::create(str(j, "text", path, false), font);
     }
     if (kind == "progressbar") {
         RefPtr<ProgressBar> p = ProgressBar::create();
-        if (!p->setImage(str(j, "image", path, true), error)) fail(path, error);
+        if (!p->setImage(fileName(j, "image", path, true), error)) fail(path, error);
         p->setPercent(num(j, "percent", path, 100));
         return p;
     }
@@ -191,7 +218,6 @@ void Builder::applyCommon(Node& n, const std::string& kind, const json& j, const
     float v[2];
     if (const json* p = member(j, "size")) {
         numbers(*p, 2, v, "size", path);
-        if (v[0] < 0 || v[1] < 0) fail(path, "\"size\" must not be negative");
         n.setContentSize({v[0], v[1]});
     }
     if (const json* p = member(j, "position")) {
@@ -204,7 +230,7 @@ void Builder::applyCommon(Node& n, const std::string& kind, const json& j, const
     }
     if (const json* p = member(j, "scale")) {
         if (p->is_number()) {
-            n.setScale(p->get<float>());
+            n.setScale(inRange(p->get<double>(), "scale", path));
         } else {
             numbers(*p, 2, v, "scale", path);
             n.setScaleX(v[0]);
@@ -214,13 +240,13 @@ void Builder::applyCommon(Node& n, const std::string& kind, const json& j, const
     n.setRotation(num(j, "rotation", path, 0));
     if (const json* p = member(j, "z")) {
         if (!p->is_number_integer()) fail(path, "\"z\" must be a whole number");
-        n.setLocalZOrder(p->get<int>());
+        n.setLocalZOrder(int(inRange(p->get<double>(), "z", path)));
     }
     n.setVisible(boolean(j, "visible", path, true));
     if (const json* p = member(j, "opacity")) {
-        if (!p->is_number() || p->get<float>() < 0 || p->get<float>() > 255)
+        if (!p->is_number() || p->get<double>() < 0 || p->get<double>() > 255)
             fail(path, "\"opacity\" must be a number from 0 to 255");
-        n.setOpacity(uint8_t(p->get<float>() + 0.5f));
+        n.setOpacity(uint8_t(p->get<double>() + 0.5));
     }
     if (const json* p = member(j, "color")) {
         uint8_t c[3];

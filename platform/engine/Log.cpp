@@ -1,6 +1,8 @@
 // Formatting and the debug log.
 #include "Log.h"
 
+#include "StderrLog.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -61,7 +63,7 @@ void log(const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = vformat(fmt, args);
     va_end(args);
-    if (toStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (toStderr()) queueStderrLine(line);
     for (LogCapture* c : captures())
         c->lines_.push_back(line);
 }

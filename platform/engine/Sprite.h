@@ -77,6 +77,8 @@ private:
 // image file the sheet names (resolved next to the sheet by the caller).
 bool parseSpriteSheet(const std::string& xml, std::map<std::string, SpriteFrame>& frames,
                       std::string& atlasName, std::string& error);
+// The atlas size a sheet's metadata declares ("size" {w,h}); empty when it declares none.
+Size declaredAtlasSize(const std::string& xml);
 
 // An image by file name, else a frame of a loaded sheet by that name. False with `error` set.
 bool findImage(const std::string& name, SpriteFrame& out, std::string& error);

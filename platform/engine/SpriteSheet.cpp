@@ -186,4 +186,16 @@ bool parseSpriteSheet(const std::string& xml, std::map<std::string, SpriteFrame>
     return true;
 }
 
+Size declaredAtlasSize(const std::string& xml) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return {};
+    pugi::xml_node meta = dictValue(doc.child("plist").child("dict"), "metadata");
+    pugi::xml_node size = meta ? dictValue(meta, "size") : pugi::xml_node();
+    float s[2];
+    if (!size || std::strcmp(size.name(), "string") != 0 || !readNumbers(size.child_value(), 2, s) ||
+        s[0] <= 0 || s[1] <= 0)
+        return {};
+    return {s[0], s[1]};
+}
+
 } // namespace engine

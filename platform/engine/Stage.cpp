@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "Sprite.h"
+#include "StderrLog.h"
 #include "Text.h"
 #include "Ticker.h"
 
@@ -348,6 +349,7 @@ void Stage::endAfterError(int status) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    drainStderrLines(1.0);
     // No static destructors: frames and callbacks are still on the stack below this call.
     std::_Exit(status);
 }

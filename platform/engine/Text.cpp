@@ -233,6 +233,9 @@ bool parseBitmapFont(const std::string& text, BitmapFont& font, std::string& pag
                 return fail(why);
             if (read.lineHeight <= 0) return fail("lineHeight must be positive");
             if (pages != 1) return fail("only fonts with one page are supported");
+            float w = 0, h = 0;
+            if (!number(l, "scaleW", w, why, false) || !number(l, "scaleH", h, why, false)) return fail(why);
+            read.pageSize = {w, h};
             haveCommon = true;
         } else if (l.tag == "page") {
             float id = 0;

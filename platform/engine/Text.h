@@ -63,6 +63,7 @@ struct BitmapFont {
     };
     RefPtr<Texture> page;
     float lineHeight = 0, base = 0;
+    Size pageSize; // as the file declares it (scaleW, scaleH); empty when it does not
     std::map<unsigned, Glyph> glyphs;
 };
 
@@ -97,6 +98,8 @@ public:
     static RefPtr<BitmapText> create(const std::string& text, const std::string& fntFile);
     void setString(const std::string& text);
     const std::string& string() const { return text_; }
+    const std::string& fontFile() const { return fontFile_; }
+    const BitmapFont* font() const { return font_; }
     void draw(Renderer& renderer, const Affine& nodeToFrame) override;
 
 protected:

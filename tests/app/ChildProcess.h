@@ -94,6 +94,18 @@ public:
         }
         return wait();
     }
+    // The next line on stdout if it comes within `seconds` (stderr is not read meanwhile).
+    std::optional<std::string> readLineWithin(double seconds) {
+        for (;;) {
+            if (const size_t nl = outBuffer_.find('\n'); nl != std::string::npos) {
+                std::string line = outBuffer_.substr(0, nl);
+                outBuffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd fd{out_, POLLIN, 0};
+            if (::poll(&fd, 1, int(seconds * 1000)) <= 0 || !readSome(out_, outBuffer_)) return std::nullopt;
+        }
+    }
     const std::string& out() const { return outBuffer_; }
     const std::string& err() const { return errBuffer_; }
 

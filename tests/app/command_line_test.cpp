@@ -101,6 +101,28 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
     }
 }
 
+// The frame's area is bounded as well as its sides: 4096 x 4096 pixels in all, 16384 a side.
+TEST(CommandLine, FrameSizesBeyondThePixelBudgetAreRefusedNamingTheLimit) {
+    struct Case {
+        const char* size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1920x1", true},   {"1x16384", true},        {"16384x1024", true}, {"4096x4096", true},
+        {"10000x10", true}, {"16384x1025", false},    {"16385x1", false},   {"4097x4096", false},
+        {"1x16385", false}, {"100000x100000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const CommandLineResult r = parseCommandLine(std::vector<std::string>{"--size", c.size});
+        EXPECT_EQ(r.ok(), c.accepted) << r.error;
+        if (!c.accepted) {
+            EXPECT_NE(r.error.find("at most 16384 pixels a side and 16777216 in all"), std::string::npos)
+                << r.error;
+        }
+    }
+}
+
 TEST(CommandLine, AValueStartingWithDashesIsGivenWithEquals) {
     const CommandLineResult r = parse({"--screenshot=--shot.png", "--data-dir", "-d", "--headless"});
     ASSERT_TRUE(r.ok()) << r.error;

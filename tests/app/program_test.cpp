@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,6 +196,83 @@ TEST(Program, ClosingMidLevelKeepsTheBestScore) {
     ASSERT_TRUE(reader.started());
     EXPECT_GE(DataGlobal::getInstance()->getBestScore(), score);
     EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 0); // the level was not won
+}
+
+// Runs a shell command line (the program is $VORREL); the status and stderr of the shell.
+RunResult runShell(const std::string& line, const std::string& data) {
+    auto env = headlessEnv();
+    env["VORREL"] = kProgram;
+    env["DATA"] = data;
+    ChildProcess child("/bin/bash", {"-c", line}, env);
+    EXPECT_TRUE(child.started());
+    const int status = child.finish();
+    return {status, child.out(), child.err()};
+}
+
+int storedBestScore(const TempDir& data) {
+    ReadStoreApp app;
+    driver::DriverOptions options;
+    options.dataDir = data.str();
+    options.keepDataDir = true;
+    driver::Driver reader(app, options);
+    EXPECT_TRUE(reader.started());
+    return DataGlobal::getInstance()->getBestScore();
+}
+
+// Output nobody can take is one line and exit status 1, after the game has ended as it always does.
+TEST(Program, OutputThatCannotBeWrittenFailsWithOneLine) {
+    TempDir data;
+    const std::string fifo = data.str("shot.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"$VORREL --version >/dev/full", "cannot write to standard output: No space left on device"},
+        {"$VORREL --headless --frames 3 --data-dir $DATA --screenshot /dev/full",
+         "cannot write the screenshot /dev/full: cannot write the PNG: No space left on device"},
+        // A FIFO nobody reads: refused at once instead of waiting for a reader for ever.
+        {"timeout 60 $VORREL --headless --frames 3 --data-dir $DATA --screenshot " + fifo,
+         "a FIFO that nobody is reading"},
+        {"$VORREL --headless --autoplay --no-ads --seed 5 --data-dir $DATA >/dev/full",
+         "cannot write to standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const RunResult r = runShell(c.line, data.str());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    }
+}
+
+// `--verbose 2>&1 | head`: the reader goes away; the game plays on to its end and stores its score.
+TEST(Program, AReaderThatGoesAwayDoesNotEndTheGameBeforeItsLeaveSteps) {
+    TempDir data;
+    const RunResult r = runShell("$VORREL --headless --autoplay --no-ads --seed 5 --verbose --data-dir $DATA "
+                                 "2>&1 | head -2 >/dev/null;"
+                                 " exit ${PIPESTATUS[0]}",
+                                 data.str());
+    EXPECT_EQ(r.status, 1); // standard output took no summary; not 141, killed by SIGPIPE
+    EXPECT_GT(storedBestScore(data), 0);
+}
+
+// A debug log nobody reads fills its pipe: the frames go on, and the lines dropped are counted.
+TEST(Program, AFullStandardErrorNeverHoldsTheGame) {
+    TempDir data;
+    ChildProcess child(
+        kProgram,
+        {"--headless", "--autoplay", "--no-ads", "--seed", "5", "--verbose", "--data-dir", data.str()},
+        headlessEnv());
+    ASSERT_TRUE(child.started());
+    // About 128 kB of log for a game against a pipe of 64 kB, not read until the game has ended.
+    const std::optional<std::string> summary = child.readLineWithin(120);
+    ASSERT_TRUE(summary) << "the game waits for standard error";
+    EXPECT_NE(summary->find("\"result\""), std::string::npos) << *summary;
+    EXPECT_EQ(child.finish(), 0);
+    EXPECT_TRUE(std::regex_search(child.err(), std::regex("vorrel: [0-9]+ debug log lines dropped")))
+        << child.err().substr(child.err().size() > 300 ? child.err().size() - 300 : 0);
 }
 
 } // namespace

@@ -67,6 +67,13 @@ Damage garbage() {
 Damage removed() {
     return [](const ResourceCopy& copy, const std::string& file) { fs::remove(copy.root / file); };
 }
+// The file replaced by another shipped picture: a whole PNG, of another size.
+Damage replacedBy(std::string other) {
+    return [other](const ResourceCopy& copy, const std::string& file) {
+        fs::create_directories((copy.root / file).parent_path());
+        fs::copy_file(copy.root / other, copy.root / file, fs::copy_options::overwrite_existing);
+    };
+}
 
 // Starts the app shell with the check on, over `root`, and returns what the check found.
 ResourceReport launchOver(const fs::path& root, bool* started = nullptr) {
@@ -101,7 +108,7 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
     struct Case {
         std::string file;
         Damage damage;
-        std::string expected; // one of the errors is exactly this, or starts with it
+        std::string expected; // one of the errors starts with this ("*": any node path between)
     };
     const std::vector<Case> cases = {
         // The largest kind any level deals, and the frames every tile is built of.
@@ -112,7 +119,31 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
         {"Plists/tuvo.plist", replacing("block_selected.png<", "block_chosen.png<"),
          "Plists/tuvo.plist: frame \"Tuvos/block_selected.png\" is missing"},
         {"Plists/tuvo.plist", cutInHalf(), "Plists/tuvo.plist: not well-formed XML"},
-        {"Plists/tuvo.png", garbage(), "Plists/tuvo.plist: atlas: "},
+        {"Plists/tuvo.png", garbage(), "Plists/tuvo.png: not a PNG picture"},
+        // A sheet's picture of another size: every tile drawn as the wrong part of it.
+        {"Plists/tuvo.png", replacedBy("Commons/board.png"),
+         "Plists/tuvo.png: the picture is 523x600 pixels where Plists/tuvo.plist declares 512x256"},
+        {"Commons/number_big.png", replacedBy("Commons/bg0.png"),
+         "Commons/number_big.png: the picture is 2048x768 pixels where Commons/number_big.fnt declares "
+         "512x512"},
+        {"Commons/panel_win.png", replacedBy("Commons/bg0.png"),
+         "Commons/panel_win.png: the picture is 2048x768 pixels where picture-sizes.json declares "},
+        // A 2x set holds each picture at twice its size: one at its 1x size is damage.
+        {"@2x/Commons/icon_clock.png", replacedBy("Commons/icon_clock.png"),
+         "@2x/Commons/icon_clock.png: the picture is "},
+        {"picture-sizes.json", removed(), "picture-sizes.json: not found or cannot be read"},
+        {"picture-sizes.json", replacing("\"Commons/bg0.png\": [2048, 768]", "\"Commons/bg0.png\": [2048]"),
+         "picture-sizes.json: \"Commons/bg0.png\" needs a size [width, height] in whole pixels"},
+        // A glyph the game draws, gone from its font: 7850 would show as 850.
+        {"Commons/number_big.fnt", replacing("char id=55 ", "char id=1055 "),
+         "Commons/number_big.fnt: glyph \"7\" is missing (the game draws numbers with it"},
+        {"CSD/PopUpWinClassic.csb", replacing("\"fontSize\": 40", "\"fontSize\": 100000"),
+         "PopUpWinClassic.csb: root/*: \"fontSize\" 100000 is out of range (1 to 500)"},
+        {"CSD/PopUpWinClassic.csb", replacing("314.0,", "1e308,"),
+         "PopUpWinClassic.csb: root/*: \"position\" 1e+308 is out of range"},
+        {"CSD/PopUpWinClassic.csb", replacing("\"Commons/icon_trophy.png\"", "\"/tmp/icon_trophy.png\""),
+         "PopUpWinClassic.csb: root/*: \"image\" must name a file inside the resources, not "
+         "\"/tmp/icon_trophy.png\""},
         {"Commons/myFontBlack.ttf", garbage(), "Commons/myFontBlack.ttf: "},
         {"Commons/myFontBlack.ttf", removed(), "Commons/myFontBlack.ttf: font not found"},
         {"Commons/bg_sflash.png", removed(), "bg_sflash.png: "},
@@ -139,7 +170,7 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
          "CSD16x9/MainLayer.csb: node \"Timer\" must be a progress bar"},
         {"CSD16x9/MainLayer.csb", replacing("\"Commons/btn_top.png\"", "\"Commons/btn_gone.png\""),
          "CSD16x9/MainLayer.csb: root/Top: "},
-        {"Commons/number_white.png", garbage(), "CSD16x9/MainLayer.csb: root/"},
+        {"Commons/number_white.png", garbage(), "Commons/number_white.png: not a PNG picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " -> " + c.expected);
@@ -148,9 +179,13 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
         bool started = true;
         const ResourceReport report = launchOver(copy.root, &started);
         EXPECT_FALSE(started);
+        // "*" in the expected line stands for the node's path.
+        const size_t star = c.expected.find('*');
+        const std::string head = c.expected.substr(0, star);
+        const std::string tail = star == std::string::npos ? "" : c.expected.substr(star + 1);
         bool found = false;
         for (const std::string& e : report.errors)
-            found = found || e.rfind(c.expected, 0) == 0;
+            found = found || (e.rfind(head, 0) == 0 && e.find(tail, head.size()) != std::string::npos);
         EXPECT_TRUE(found) << joined(report.errors);
     }
 }

@@ -24,11 +24,12 @@ inline const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 struct DesignApp : engine::Application {
     engine::Size frame{200, 100};
     engine::Size design; // empty: the frame's
+    engine::FitPolicy policy = engine::FitPolicy::ExactFit;
     bool launch() override {
         auto& st = engine::Stage::get();
         st.setView(engine::View::create("media test", frame));
         const engine::Size d = design.width > 0 ? design : frame;
-        st.view()->setDesignResolution(d.width, d.height, engine::FitPolicy::ExactFit);
+        st.view()->setDesignResolution(d.width, d.height, policy);
         return true;
     }
 };

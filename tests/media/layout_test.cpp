@@ -178,6 +178,38 @@ TEST_F(Layouts, BrokenFilesNameTheFileAndTheNode) {
         {child(R"({"kind": "node", "name": "N", "children": {}})"),
          "root/ReadyLayer/N: \"children\" must be an array"},
         {child(R"(7)"), "root/ReadyLayer/[0]: a node must be an object"},
+        // Numbers past any layout: a text of a 100000-pixel font, a node at 1e308 (infinite as a float).
+        {child(R"({"kind": "text", "name": "T", "text": "hi", "font": "Commons/myFontBlack.ttf",
+                   "fontSize": 100000})"),
+         "root/ReadyLayer/T: \"fontSize\" 100000 is out of range (1 to 500)"},
+        {child(
+             R"({"kind": "text", "name": "T", "text": "hi", "font": "Commons/myFontBlack.ttf", "fontSize": 0})"),
+         "root/ReadyLayer/T: \"fontSize\" 0 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "position": [0, 1e308]})"),
+         "root/ReadyLayer/N: \"position\" 1e+308 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "scale": 1e308})"),
+         "root/ReadyLayer/N: \"scale\" 1e+308 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "scale": [1, -1e308]})"),
+         "root/ReadyLayer/N: \"scale\" -1e+308 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "size": [-1, 5]})"),
+         "root/ReadyLayer/N: \"size\" -1 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "rotation": 1e308})"),
+         "root/ReadyLayer/N: \"rotation\" 1e+308 is out of range"},
+        {child(R"({"kind": "node", "name": "N", "z": 10000000000000})"),
+         "root/ReadyLayer/N: \"z\" 1e+13 is out of range"},
+        {child(R"({"kind": "panel", "name": "P", "opacity": 1e308})"),
+         "root/ReadyLayer/P: \"opacity\" must be a number from 0 to 255"},
+        // File names stay inside the resources, absolute ones as well as climbing ones.
+        {child(R"({"kind": "sprite", "name": "S", "image": "/etc/passwd.png"})"),
+         "root/ReadyLayer/S: \"image\" must name a file inside the resources, not \"/etc/passwd.png\""},
+        {child(R"({"kind": "sprite", "name": "S", "image": "../Commons/bg.tga"})"),
+         "root/ReadyLayer/S: \"image\" must name a file inside the resources"},
+        {child(R"({"kind": "button", "name": "B", "normal": "Commons/btn.tga", "pressed": "/tmp/x.png"})"),
+         "root/ReadyLayer/B: \"pressed\" must name a file inside the resources"},
+        {child(R"({"kind": "text", "name": "T", "text": "hi", "font": "/usr/share/fonts/x.ttf"})"),
+         "root/ReadyLayer/T: \"font\" must name a file inside the resources"},
+        {child(R"({"kind": "bitmaptext", "name": "Score", "font": "/tmp/n.fnt"})"),
+         "root/ReadyLayer/Score: \"font\" must name a file inside the resources"},
     };
     for (const auto& c : cases) {
         const LayoutResult r = parseLayout(c.text, "Broken.csb");

@@ -5,6 +5,7 @@
 
 #include "../FrameFit.h"
 #include "../Log.h"
+#include "../PixelBudget.h"
 #include "../Redraw.h"
 
 #include <SDL_image.h>
@@ -14,10 +15,14 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace engine {
 
@@ -81,6 +86,14 @@ bool SdlBackend::open(const BackendOptions& options, std::string& error) {
     options_ = options;
     if (options_.frameSize.width < 1 || options_.frameSize.height < 1) {
         error = "frame size must be at least 1x1";
+        return false;
+    }
+    // A window's frame is drawn letterboxed in whatever window it gets; a headless one is the picture.
+    if (kind_ == BackendKind::Window) {
+        options_.frameSize = fitPixelBudget(options_.frameSize);
+    } else if (!withinPixelBudget(options_.frameSize.width, options_.frameSize.height)) {
+        error = format("a frame of %.0fx%.0f pixels is too large (%s)", double(options_.frameSize.width),
+                       double(options_.frameSize.height), pixelBudgetText().c_str());
         return false;
     }
     const bool ok = kind_ == BackendKind::Window ? openWindow(error) : openHeadless(error);
@@ -218,7 +231,7 @@ void SdlBackend::chooseWindowFrame() {
     if (options_.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         windowed_ = largestFit(windowed_, {float(usable.w), float(usable.h)});
     if (options_.fullscreen) {
-        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = d;
+        if (const Size d = displaySize(); d.width > 0 && d.height > 0) options_.frameSize = fitPixelBudget(d);
         return;
     }
     options_.frameSize = windowed_;
@@ -294,12 +307,13 @@ Size SdlBackend::displaySize() const {
 
 void SdlBackend::setFrameSize(Size size) {
     if (size.width < 1 || size.height < 1) return;
-    options_.frameSize = size;
+    // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
+    options_.frameSize = fitPixelBudget(size);
     if (kind_ == BackendKind::Window && renderer_)
-        SDL_RenderSetLogicalSize(renderer_, int(size.width), int(size.height));
+        SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
     if (drawer_) {
-        drawer_->setFrameSize(size);
-        drawer_->setScaledCopyBudget(scaledCopyBudget(size));
+        drawer_->setFrameSize(options_.frameSize);
+        drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
@@ -477,6 +491,8 @@ Vec2 SdlBackend::outputScale() const {
 }
 
 bool SdlBackend::beginCanvas(Size size) {
+    // A thin frame scaled to a tall design would want a canvas of billions of pixels.
+    if (!withinPixelBudget(size.width, size.height)) return false;
     const int w = int(size.width), h = int(size.height);
     if (!canvas_ || canvasW_ != w || canvasH_ != h) {
         if (canvas_) SDL_DestroyTexture(canvas_);
@@ -589,9 +605,48 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    const bool ok = writePng(s, path, error);
     SDL_FreeSurface(s);
+    return ok;
+}
+
+namespace {
+
+// Opened without waiting: a FIFO nobody reads is an error now, not a program that never ends.
+FILE* openForWriting(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": " + (errno == ENXIO ? "a FIFO that nobody is reading" : std::strerror(errno));
+        return nullptr;
+    }
+    // A reader is there: from now on writes wait for it as for any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+// Every write checked to the last: a full disk (or /dev/full) is a failed screenshot, not a silent one.
+bool SdlBackend::writePng(SDL_Surface* s, const std::string& path, std::string& error) {
+    FILE* file = openForWriting(path, error);
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    bool ok = out && IMG_SavePNG_RW(s, out, 0) == 0;
+    if (!ok) error = path + ": cannot write the PNG: " + IMG_GetError();
+    if (out) SDL_RWclose(out);
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int why = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (ok && (!flushed || !closed)) {
+        error = path + ": cannot write the PNG: " + (why ? std::strerror(why) : std::strerror(errno));
+        ok = false;
+    }
     return ok;
 }
 

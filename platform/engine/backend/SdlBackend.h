@@ -65,6 +65,7 @@ private:
     void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
+    static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);
     void cancelTouch(BackendEvents& sink);
     static void send(const SingleTouch::Events& events, BackendEvents& sink);
     Vec2 fingerPixel(const SDL_TouchFingerEvent& finger) const;
