@@ -23,9 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,27 @@ void installQuitSignals() {
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+// More than the game ever holds open at once while it loads.
+constexpr int kFilesAtOnce = 16;
+
+// How many more files could be opened now, counting no further than `enough`.
+int spareFileDescriptors(int enough) {
+    std::vector<int> opened;
+    while (int(opened.size()) < enough) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        opened.push_back(fd);
+    }
+    for (const int fd : opened)
+        ::close(fd);
+    return int(opened.size());
+}
+
+unsigned long long fileDescriptorLimit() {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<unsigned long long>(limit.rlim_cur) : 0;
 }
 
 int fail(const std::string& message) {
@@ -177,6 +202,13 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     engine::Stage& stage = engine::Stage::get();
     const bool started = stage.start(*g_app, stageOptions);
     const ResourceReport& resourceReport = g_app->resourceReport();
+    // Files that could not be opened for want of descriptors are not damaged files.
+    if ((!resourceReport.ok() || !resourceReport.warnings.empty()) &&
+        spareFileDescriptors(kFilesAtOnce) < kFilesAtOnce) {
+        stage.shutdown();
+        return fail("too many open files: the limit of " + std::to_string(fileDescriptorLimit()) +
+                    " (ulimit -n) leaves too few to open the game's files; raise it");
+    }
     for (const std::string& warning : resourceReport.warnings)
         std::fprintf(stderr, "vorrel: %s\n", engine::printable(warning).c_str());
     if (!resourceReport.ok()) {

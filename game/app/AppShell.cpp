@@ -6,6 +6,7 @@
 #include "app/RandomSeed.h"
 #include "app/ScreenSflash.h"
 #include "data/GameRandom.h"
+#include "screen/MainGameScreen.h"
 #include "services/AdsDelegate.h"
 
 #include <ads/AdsPlugin.h>
@@ -49,6 +50,30 @@ void chooseLayoutForFrame(engine::Stage& stage) {
 }
 
 } // namespace
+
+bool AppShell::turnFrame(engine::Size frame) {
+    engine::Stage& stage = engine::Stage::get();
+    if (!stage.view() || frame.width < 1 || frame.height < 1) return false;
+    if (!stage.backend().setFrameSize(frame)) return false;
+    stage.view()->setFrameSize(stage.backend().framePixels()); // within the backend's pixel budget
+    chooseLayoutForFrame(stage);
+    if (engine::Scene* scene = stage.runningScene())
+        for (const engine::RefPtr<engine::Node>& child : scene->children())
+            if (auto* splash = dynamic_cast<ScreenSflash*>(child.get())) splash->relayout();
+    if (MainGameScreen::s_Instance) MainGameScreen::s_Instance->relayout();
+    ads::AdsPlugin::get().fitToScreen(stage.visibleSize());
+    return true;
+}
+
+bool AppShell::followOutput(engine::Size output) {
+    const engine::View* view = engine::Stage::exists() ? engine::Stage::get().view() : nullptr;
+    // Within one orientation the layout stays, letterboxed in the window.
+    if (!view || isUprightFrame(output) == isUprightFrame(view->frameSize())) return false;
+    engine::log("frame turned: %g x %g", output.width, output.height);
+    return turnFrame(output);
+}
+
+void AppShell::outputResized(engine::Size output) { followOutput(output); }
 
 void AppShell::adoptDisplayFrame() {
     engine::Stage& stage = engine::Stage::get();

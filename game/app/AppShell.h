@@ -15,6 +15,15 @@ public:
     // Full screen asked for before the first frame (F11 while the game starts): the display's size
     // becomes the frame and chooses the band, and the splash starts again in that layout.
     static void adoptDisplayFrame();
+    // A window whose drawable area changed between upright and wide gets frames of that area, and
+    // the running screen is laid out for the new shape with its game kept; a change within one
+    // shape keeps the layout, letterboxed (the window's own behaviour).
+    void outputResized(engine::Size outputPixels) override;
+    // What outputResized does: true when the frame turned.
+    static bool followOutput(engine::Size outputPixels);
+    // Frames of this size from now on, the band's layout chosen for it and the running screen (the
+    // splash, the game screen, an ad) laid out again. False when the backend cannot draw it.
+    static bool turnFrame(engine::Size frame);
 
     // The front ends check every game file at launch, before the splash: a problem ends the launch
     // (false), and resourceReport() says what is wrong. Tests leave it off.

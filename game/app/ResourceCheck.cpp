@@ -180,7 +180,9 @@ public:
         for (const LayoutNeeds& layout : gameLayouts()) {
             engine::LayoutResult loaded = engine::loadLayout(layout.file);
             if (!loaded.root) {
-                report.errors.push_back(loaded.error);
+                // A damaged picture or font every layout folder names is said once, where first met.
+                if (layoutCauses_.insert(causeOf(loaded.error, layout.file)).second)
+                    report.errors.push_back(loaded.error);
                 continue;
             }
             for (const LayoutNeed& need : layout.nodes) {
@@ -280,8 +282,16 @@ private:
             bitmapFonts(child.get(), file);
     }
 
+    // "Layout.csb: root/Node: what" without the layout and the node.
+    static std::string causeOf(const std::string& error, const std::string& layout) {
+        if (error.rfind(layout + ": root", 0) != 0) return error;
+        const size_t afterNode = error.find(": ", layout.size() + 2);
+        return afterNode == std::string::npos ? error : error.substr(afterNode + 2);
+    }
+
     std::set<std::string> checkedFonts_;
     std::set<std::string> bitmapFonts_;
+    std::set<std::string> layoutCauses_;
 };
 
 } // namespace

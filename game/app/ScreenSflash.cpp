@@ -34,28 +34,37 @@ ScreenSflash::ScreenSflash() {
 ScreenSflash::~ScreenSflash() = default;
 
 void ScreenSflash::createScreen() {
-    const engine::Vec2 centre{winSize.width * 0.5f, winSize.height * 0.5f};
-
     engine::RefPtr<engine::Sprite> background = spriteOrEmpty("bg_sflash.png");
-    background->setPosition(centre);
-    // Scaled further where the screen is taller than the picture at its own scale (upright).
-    const engine::Size image = background->contentSize();
-    float scale = kBackgroundScale;
-    if (image.width > 0 && image.height > 0)
-        scale = std::max({scale, winSize.width / image.width, winSize.height / image.height});
-    background->setScale(scale);
     addChild(background, 0);
+    background_ = background.get();
 
     engine::RefPtr<engine::Sprite> ray = spriteOrEmpty("bg_sflash_ray.png");
-    ray->setPosition(centre);
     ray->setScale(kRayScale);
     addChild(ray, 0);
     raySprite = ray.get();
 
     engine::RefPtr<engine::Sprite> logo = spriteOrEmpty("logo_sflash.png");
-    logo->setPosition(centre);
     addChild(logo, 0);
     logoSprite = logo.get();
+    placePictures();
+}
+
+void ScreenSflash::placePictures() {
+    const engine::Vec2 centre{winSize.width * 0.5f, winSize.height * 0.5f};
+    background_->setPosition(centre);
+    // Scaled further where the screen is taller than the picture at its own scale (upright).
+    const engine::Size image = background_->contentSize();
+    float scale = kBackgroundScale;
+    if (image.width > 0 && image.height > 0)
+        scale = std::max({scale, winSize.width / image.width, winSize.height / image.height});
+    background_->setScale(scale);
+    raySprite->setPosition(centre);
+    logoSprite->setPosition(centre);
+}
+
+void ScreenSflash::relayout() {
+    winSize = engine::Stage::get().visibleSize();
+    placePictures();
 }
 
 void ScreenSflash::createActions() {

@@ -16,6 +16,9 @@ public:
     void createActions();
     // Replaces the running scene by the game screen's, through a 1.0 s fade via black.
     void changeScreen();
+    // Centres the pictures in the stage's visible size again (a frame of another shape); the
+    // animations run on.
+    void relayout();
 
     engine::Size winSize;
     engine::Sprite* raySprite = nullptr;  // owned by the layer's children
@@ -28,4 +31,8 @@ public:
     static constexpr float kLogoSeconds = 0.5f;
     static constexpr float kHoldSeconds = 2.5f;
     static constexpr float kFadeSeconds = 1.0f;
+
+private:
+    void placePictures();
+    engine::Sprite* background_ = nullptr; // owned by the layer's children
 };

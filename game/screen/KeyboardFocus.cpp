@@ -168,6 +168,17 @@ void KeyboardFocus::enter(engine::Node* group) {
     if (group_ && !buttons_.empty()) focused_ = buttons_.front();
 }
 
+void KeyboardFocus::relink(const std::function<engine::Node*(engine::Node*)>& twin) {
+    group_ = twin(group_);
+    focused_ = dynamic_cast<engine::Button*>(twin(focused_));
+    for (Left& left : stack_) {
+        left.group = twin(left.group);
+        left.focused = dynamic_cast<engine::Button*>(twin(left.focused));
+    }
+    collectButtons();
+    placeFrame();
+}
+
 void KeyboardFocus::refresh() {
     engine::Node* top = topmostGroup();
     const bool sameGroup = entered_ && top == group_;

@@ -8,6 +8,7 @@
 #include <engine/Input.h>
 #include <engine/Widgets.h>
 
+#include <functional>
 #include <vector>
 
 class MainGameScreen;
@@ -22,6 +23,9 @@ public:
     bool keyReleased(engine::KeyCode key);
     // Follows popups and overlays as they open and close, and puts the frame where the focus is.
     void refresh();
+    // The screen's layout was replaced: every node the focus remembers becomes its twin in the new
+    // one (null where there is none), and the frame follows.
+    void relink(const std::function<engine::Node*(engine::Node*)>& twin);
 
     // What the focus is on (the built-in player reads it off the screen as a person would).
     // The topmost popup or overlay, or null in play (the rate-or-quit dialog is the screen itself).

@@ -42,6 +42,9 @@ public:
     // Keyboard play: the keys it uses never reach the back-key handler.
     bool onKeyPressed(engine::KeyCode key, engine::KeyRepeat repeat) override;
     KeyboardFocus* keyboardFocus() const { return keyboardFocus_.get(); }
+    // Lays the screen out anew for the stage's current design resolution and search paths (a frame
+    // turned between upright and wide), keeping the game, the popups and the focus as they are.
+    void relayout();
     // The rate-or-quit dialog's buttons, children of the screen.
     static constexpr const char* kDialogRateName = "DialogRate";
     static constexpr const char* kDialogQuitName = "DialogQuit";

@@ -69,4 +69,12 @@ void AdPlaceholder::build(const std::string& unit, const std::string& unitId, en
     setTouchListener(listener);
 }
 
+void AdPlaceholder::fit(engine::Size screen) {
+    const engine::Size was = contentSize();
+    const engine::Vec2 shift{(screen.width - was.width) / 2, (screen.height - was.height) / 2};
+    setContentSize(screen);
+    for (const engine::RefPtr<engine::Node>& child : children())
+        child->setPosition(child->position() + shift);
+}
+
 } // namespace ads

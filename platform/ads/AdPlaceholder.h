@@ -25,6 +25,8 @@ public:
     std::function<void()> onClose;
     std::function<void()> onVisit;
     engine::Node* visitBox() const { return visit_; }
+    // Covers a screen of another size (a turned frame), its words and box centred in it again.
+    void fit(engine::Size screen);
 
 protected:
     AdPlaceholder() = default;

@@ -102,6 +102,10 @@ void AdsPlugin::show(const std::string& unit) {
     keepOnRunningScene();
 }
 
+void AdsPlugin::fitToScreen(engine::Size screen) {
+    if (placeholder_) placeholder_->fit(screen);
+}
+
 void AdsPlugin::keepOnRunningScene() {
     engine::Scene* scene = engine::Stage::exists() ? engine::Stage::get().runningScene() : nullptr;
     if (!placeholder_ || !scene || placeholder_->parent() == scene) return;

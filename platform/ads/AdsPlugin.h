@@ -54,6 +54,8 @@ public:
     bool isShowing() const { return bool(placeholder_); }
     const std::string& showingUnit() const { return showingUnit_; }
     AdPlaceholder* placeholder() const { return placeholder_.get(); }
+    // The placeholder on screen, if any, covers a screen of this size.
+    void fitToScreen(engine::Size screen);
     // What a click on the placeholder does: away from "Visit" it closes, on it the player leaves.
     void close();
     void visit();

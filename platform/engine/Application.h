@@ -1,6 +1,8 @@
 // The application object the stage drives: context attributes, launch, background and foreground.
 #pragma once
 
+#include "Geometry.h"
+
 namespace engine {
 
 struct ContextAttributes {
@@ -15,6 +17,8 @@ public:
     virtual bool launch() = 0;
     virtual void enterBackground() {}
     virtual void enterForeground() {}
+    // The window's drawable area changed size (see BackendEvents::onOutputResized).
+    virtual void outputResized(Size outputPixels) { (void)outputPixels; }
 };
 
 } // namespace engine

@@ -34,6 +34,9 @@ struct BackendOptions {
     std::optional<Vec2> windowPosition;
     std::string title = "Vorrel";
     std::string iconFile; // a window only: the picture the desktop shows for it (PNG path)
+    // Headless with the software renderer: the largest frame setFrameSize may ask for later (a
+    // frame turned a quarter); empty, the first frame's size.
+    Size headlessRoom{};
 };
 
 // What the backend reports from the platform's event queue.
@@ -50,6 +53,9 @@ public:
     virtual void onPointerUsed() = 0;
     // The window appeared, moved or changed size: the pointer's place in it changed on its own.
     virtual void onWindowChanged() = 0;
+    // The window's drawable area is now this many pixels (a resized window, a turned phone). The
+    // frame keeps its size until someone sets another.
+    virtual void onOutputResized(Size outputPixels) { (void)outputPixels; }
     // A game controller's button, its left stick (each axis -1 to 1, y up), and its going away.
     // `pad` tells the controllers apart.
     virtual void onPadButton(PadButton button, bool down) = 0;
@@ -116,8 +122,14 @@ public:
     virtual bool isFullscreen() const { return false; }
     // The size of the display the window is on, in pixels; empty when there is no display.
     virtual Size displaySize() const { return {}; }
-    // Draws frames of this size from now on (the window letterboxes them).
-    virtual void setFrameSize(Size size) { (void)size; }
+    // Draws frames of this size from now on (the window letterboxes them). Headless, a frame that
+    // does not fit the surface is refused (false).
+    virtual bool setFrameSize(Size size) {
+        (void)size;
+        return true;
+    }
+    // The window's drawable area in pixels (the frame's size where there is no window).
+    virtual Size outputPixels() const { return framePixels(); }
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
     // Reads the RGBA of one frame pixel of the last finished frame (tests). A window keeps its
     // frames for reading only once asked: there, frames presented after the first call.

@@ -70,14 +70,56 @@ void log(const char* fmt, ...) {
 
 void setLogToStderr(bool on) { toStderr() = on; }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates, at most
+// U+10FFFF), or 0.
+size_t utf8Length(const std::string& text, size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    unsigned low = 0x80, high = 0xbf; // the second byte's range
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[at + i]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xbf)) return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 std::string printable(const std::string& text) {
     static const char* const kHex = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const unsigned char u = static_cast<unsigned char>(c);
         if (c == '\n') {
             out += "\\n";
+        } else if (u >= 0x80) {
+            // Letters of any language stay; bytes that make none (a damaged file's) are escaped.
+            if (const size_t n = utf8Length(text, i)) {
+                out.append(text, i, n);
+                i += n - 1;
+            } else {
+                out += "\\x";
+                out += kHex[u >> 4];
+                out += kHex[u & 15];
+            }
         } else if (u < 0x20 || u == 0x7f) {
             out += "\\x";
             out += kHex[u >> 4];

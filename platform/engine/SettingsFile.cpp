@@ -39,22 +39,7 @@ FileCalls& FileCalls::system() {
     return calls;
 }
 
-namespace {
-
-std::string errorText(int err) { return std::strerror(err); }
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-const char* kindOf(mode_t mode) {
+const char* fileKind(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode)) return "a character device";
@@ -63,16 +48,6 @@ const char* kindOf(mode_t mode) {
     return "not a plain file";
 }
 
-SettingsFileRead refused(std::string reason, mode_t mode = 0) {
-    SettingsFileRead r;
-    r.outcome = SettingsFileRead::Outcome::Refused;
-    r.reason = std::move(reason);
-    r.mode = mode;
-    return r;
-}
-
-// The name of the file system under `fd` when it shows the running system rather than holding
-// files (its sizes say 0 and the bytes are made up as they are read); null for one that holds files.
 const char* specialFileSystem(int fd) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     struct statfs fs {};
@@ -107,6 +82,29 @@ const char* specialFileSystem(int fd) {
     (void)fd;
     return nullptr;
 #endif
+}
+
+namespace {
+
+std::string errorText(int err) { return std::strerror(err); }
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SettingsFileRead refused(std::string reason, mode_t mode = 0) {
+    SettingsFileRead r;
+    r.outcome = SettingsFileRead::Outcome::Refused;
+    r.reason = std::move(reason);
+    r.mode = mode;
+    return r;
 }
 
 std::string bytesText(size_t bytes) {
@@ -186,7 +184,7 @@ SettingsFileRead readSettingsFile(const std::string& path, size_t limit) {
         return refused("cannot be read (" + errorText(errno) + ")");
     }
     if (!S_ISREG(st.st_mode))
-        return refused(std::string("is not a regular file (it is ") + kindOf(st.st_mode) + ")");
+        return refused(std::string("is not a regular file (it is ") + fileKind(st.st_mode) + ")");
     const mode_t mode = st.st_mode & 0777;
     if (static_cast<unsigned long long>(st.st_size) > limit) {
         SettingsFileRead big = tooLarge(st.st_size, limit);

@@ -41,6 +41,13 @@ struct SettingsFileRead {
     mode_t mode = 0;    // the file's permission bits when it was read or refused after its stat
 };
 
+// What a file that is not a regular file is, for messages: "a FIFO", "a folder", ...
+const char* fileKind(mode_t mode);
+// The file system under the open `fd` when it shows the running system rather than holding files
+// (/proc, /sys and their kin, whose sizes say 0 and whose bytes are made up as they are read), for
+// messages: "/proc", "/sys", ...; null for one that holds files.
+const char* specialFileSystem(int fd);
+
 // Reads `path` only when it is a regular file of at most `limit` bytes on a file system that holds
 // files (not /proc, /sys and the like, whose "files" are views of the running system); never opens
 // anything else and never waits on a FIFO or device.

@@ -519,6 +519,9 @@ void Stage::onPointerMotion(Vec2 framePixel) {
 void Stage::onPointerUsed() { pointerInUse_ = true; }
 
 void Stage::onQuitRequested() { end(); }
+void Stage::onOutputResized(Size outputPixels) {
+    if (app_) app_->outputResized(outputPixels);
+}
 void Stage::onBackground() {
     if (app_) app_->enterBackground();
 }

@@ -174,6 +174,7 @@ public:
     void onPointerMotion(Vec2 framePixel) override;
     void onPointerUsed() override;
     void onWindowChanged() override { pointerRest_.forgetPosition(); }
+    void onOutputResized(Size outputPixels) override;
     void onPadButton(PadButton button, bool down) override { padKeys_.button(button, down); }
     void onPadStick(int pad, Vec2 position) override { padKeys_.stick(pad, position); }
     void onPadUnplugged(int pad) override { padKeys_.unplugged(pad); }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -27,11 +28,14 @@ struct Queue {
     size_t head = 0, count = 0;
     uint64_t dropped = 0;
     bool closed = false; // standard error took a write error: it takes nothing more
+    // Standard error as it was when the queue was made: LibraryNoise moves descriptor 2 aside
+    // for a moment, and the log must not land in its scratch file.
+    int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
 
     // Writes the whole slot; false on an error other than an interrupted call.
-    static bool writeAll(const char* data, size_t size) {
+    bool writeAll(const char* data, size_t size) const {
         while (size > 0) {
-            const ssize_t n = ::write(STDERR_FILENO, data, size);
+            const ssize_t n = ::write(fd < 0 ? STDERR_FILENO : fd, data, size);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             data += n;

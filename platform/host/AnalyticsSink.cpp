@@ -2,6 +2,7 @@
 #include "host/AnalyticsSink.h"
 
 #include <engine/Log.h>
+#include <engine/SettingsFile.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,10 +12,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <linux/magic.h>
-#include <sys/vfs.h>
-#endif
 
 namespace host {
 
@@ -30,43 +27,6 @@ AnalyticsSink& AnalyticsSink::get() {
     static AnalyticsSink* instance = new AnalyticsSink(); // lives for the process
     return *instance;
 }
-
-namespace {
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a plain file";
-}
-
-// /proc, /sys and their kin show the running system; nothing of ours is appended there.
-bool onSpecialFileSystem(int fd) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-#else
-    (void)fd;
-    return false;
-#endif
-}
-
-} // namespace
 
 void AnalyticsSink::closeFile() {
     if (file_) std::fclose(file_);
@@ -85,7 +45,7 @@ bool AnalyticsSink::setPath(const std::string& path) {
     };
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return refuse(std::string("is not a regular file (it is ") + kindOf(st.st_mode) + ")");
+        return refuse(std::string("is not a regular file (it is ") + engine::fileKind(st.st_mode) + ")");
     // Not blocking: a FIFO that takes the name after the check is not waited on either.
     const int fd =
         ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
@@ -96,7 +56,8 @@ bool AnalyticsSink::setPath(const std::string& path) {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return refuseOpen("is not a regular file (it changed while being opened)");
-    if (onSpecialFileSystem(fd)) return refuseOpen("is not a regular file (it is on a kernel file system)");
+    if (const char* special = engine::specialFileSystem(fd))
+        return refuseOpen(std::string("is not a regular file (it is on ") + special + ")");
     if (st.st_size >= kFileLimit)
         return refuseOpen("is larger than " + std::to_string(kFileLimit / (1024 * 1024)) + " MB (" +
                           std::to_string(st.st_size) + " bytes)");

@@ -275,4 +275,45 @@ TEST(Program, AFullStandardErrorNeverHoldsTheGame) {
         << child.err().substr(child.err().size() > 300 ? child.err().size() - 300 : 0);
 }
 
+// Faults of the machine or the command line, each said in one line of ours.
+TEST(Program, MachineFaultsAreOneLineOfOurs) {
+    TempDir data;
+    struct Case {
+        std::string line;
+        std::map<std::string, std::string> env;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        // No X server answers at :99; SDL would only fall back to drawing off screen.
+        {"$VORREL --frames 5 --data-dir $DATA",
+         {{"DISPLAY", ":99"}, {"SDL_VIDEODRIVER", ""}},
+         1,
+         "vorrel: no display to open a window on (cannot open the X display \":99\"); run with --headless"},
+        // Too few file descriptors: not "damaged files".
+        {"ulimit -n 16; $VORREL --headless --frames 5 --data-dir $DATA",
+         {},
+         1,
+         "vorrel: too many open files: the limit of 16 (ulimit -n) leaves too few to open the game's files"},
+        {"$VORREL --headless --size 100000x100000",
+         {},
+         2,
+         "vorrel: bad value '100000x100000' for --size: a frame may have at most 16384 pixels a side and "
+         "16777216 in all\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto env = headlessEnv();
+        for (const auto& [k, v] : c.env)
+            env[k] = v;
+        env["VORREL"] = kProgram;
+        env["DATA"] = data.str();
+        ChildProcess child("/bin/bash", {"-c", c.line}, env);
+        EXPECT_EQ(child.finish(), c.status) << child.err();
+        EXPECT_NE(child.err().find(c.says), std::string::npos) << child.err();
+        EXPECT_EQ(child.err().find("damaged"), std::string::npos) << child.err();
+        EXPECT_EQ(child.err().find("XDG_RUNTIME_DIR"), std::string::npos) << child.err();
+    }
+}
+
 } // namespace

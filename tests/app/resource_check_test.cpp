@@ -214,8 +214,7 @@ TEST(ResourceCheck, ADamagedOrMissingSoundOnlyWarns) {
 }
 
 // The program as installed: its resources lie next to the binary.
-TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
-    ResourceCopy install;
+void layOutAsInstalled(const ResourceCopy& install) {
     fs::rename(install.root / "Plists", install.root / "Plists.tmp");
     fs::create_directory(install.root / "resources");
     for (const fs::directory_entry& e : fs::directory_iterator(install.root))
@@ -224,9 +223,41 @@ TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
     fs::rename(install.root / "resources" / "Plists.tmp", install.root / "resources" / "Plists");
     fs::copy_file(VORREL_TEST_BINARY, install.root / "vorrel");
     fs::create_directory(install.root / "data");
+}
+
+std::vector<std::string> installedArgs(const ResourceCopy& install) {
+    return {"--headless", "--frames", "5", "--data-dir", (install.root / "data").string()};
+}
+
+// A damaged picture and a damaged font: each said once, in our words, with the bytes of the
+// file escaped; nothing of the picture decoder's own.
+TEST(ResourceCheck, TheProgramSaysEachDamageOnceInItsOwnWords) {
+    ResourceCopy install;
+    layOutAsInstalled(install);
+    const std::string png = install.read("resources/Commons/number_white.png");
+    // The header whole, the picture data spoilt: the decoder gets far enough to complain.
+    install.write("resources/Commons/number_white.png", png.substr(0, 40) + std::string(200, '\xee'));
+    replacing("char id=55 ", "char id=5\xff\xfe"
+                             "5 ")(install, "resources/Commons/number_big.fnt");
+    apptest::ChildProcess run((install.root / "vorrel").string(), installedArgs(install),
+                              apptest::headlessEnv());
+    EXPECT_EQ(run.finish(), 1);
+    const std::string& err = run.err();
+    EXPECT_EQ(err.find("libpng"), std::string::npos) << err;
+    size_t picture = 0;
+    for (size_t at = err.find("number_white.png"); at != std::string::npos;
+         at = err.find("number_white.png", at + 1))
+        ++picture;
+    EXPECT_EQ(picture, 1u) << err;
+    EXPECT_NE(err.find("id=\"5\\xff\\xfe5\" is not a whole number"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\xff'), std::string::npos) << err;
+}
+
+TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
+    ResourceCopy install;
+    layOutAsInstalled(install);
     const std::string program = (install.root / "vorrel").string();
-    const std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir",
-                                           (install.root / "data").string()};
+    const std::vector<std::string> args = installedArgs(install);
 
     replacing("saganhimtuvo17.png<", "saganhimtuvo71.png<")(install, "resources/Plists/tuvo.plist");
     apptest::ChildProcess broken(program, args, apptest::headlessEnv());

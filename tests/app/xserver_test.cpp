@@ -299,3 +299,21 @@ TEST_F(XServerTest, TheWindowSizeIsRememberedAndFittedToASmallerDisplay) {
 }
 
 } // namespace
+
+// Library noise stays out of sight; each fault is one line of ours.
+TEST_F(XServerTest, NoSoundCardIsOneLineOfOursAndTheGamePlaysSilent) {
+    XServer x("1280x800");
+    ASSERT_FALSE(x.display().empty());
+    TempFolder data;
+    auto env = windowEnv(x.display());
+    // A device ALSA cannot open, on any machine: it prints its own lines for each name it tries.
+    env["SDL_AUDIODRIVER"] = "alsa";
+    env["AUDIODEV"] = "vorrel-no-such-device";
+    apptest::ChildProcess game(VORREL_TEST_BINARY, {"--frames", "5", "--no-ads", "--data-dir", data.path},
+                               env);
+    EXPECT_EQ(game.finish(), 0) << game.err();
+    EXPECT_EQ(game.err().find("ALSA lib"), std::string::npos) << game.err();
+    EXPECT_EQ(game.err().rfind("vorrel: no sound device (", 0), 0u) << game.err();
+    EXPECT_NE(game.err().find("); the game plays silent\n"), std::string::npos) << game.err();
+    EXPECT_EQ(std::count(game.err().begin(), game.err().end(), '\n'), 1) << game.err();
+}

@@ -33,6 +33,7 @@ Driver::Driver(engine::Application& app, DriverOptions options)
     engine::StageOptions so;
     so.backend.kind = options.backend;
     so.backend.frameSize = options.frameSize;
+    so.backend.headlessRoom = options.headlessRoom;
     so.audio = options.audio;
     so.resourceRoot =
         options.resourceRoot.empty() ? std::string(VORREL_TEST_RESOURCES) : options.resourceRoot;

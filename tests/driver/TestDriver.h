@@ -13,6 +13,7 @@ namespace driver {
 struct DriverOptions {
     engine::BackendKind backend = engine::BackendKind::Headless;
     engine::Size frameSize{1365, 768};
+    engine::Size headlessRoom{}; // see engine::BackendOptions::headlessRoom
     engine::AudioKind audio = engine::AudioKind::Recording;
     std::string resourceRoot; // default: the source tree's resources (VORREL_TEST_RESOURCES)
     std::string dataDir;      // empty: a fresh temporary folder removed by the driver

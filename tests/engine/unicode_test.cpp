@@ -1,5 +1,6 @@
 // UTF-8 <-> UTF-16 (the Java bridge) and UTF-8 repair: hand-encoded cases, NULs, and one U+FFFD for
 // each ill-formed part.
+#include <engine/Log.h>
 #include <engine/Unicode.h>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,26 @@ TEST(Unicode, ASurrogateWithoutItsPartnerBecomesAReplacementCharacter) {
     EXPECT_EQ(engine::utf8FromUtf16(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD")
         << "the wrong order";
     EXPECT_EQ(engine::utf8FromUtf16(std::u16string{0xD83D}), "\xEF\xBF\xBD") << "cut at the end";
+}
+
+// Text for a one-line message: letters of any language kept, control characters and bytes that
+// make no character (a damaged file's) escaped.
+TEST(Unicode, PrintableKeepsLettersAndEscapesTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x90\x98", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x90\x98"},
+        {"two\nlines\x1b", "two\\nlines\\x1b"},
+        {"5\xff\xfe"
+         "5",
+         "5\\xff\\xfe5"},
+        {"\xC3", "\\xc3"},                            // cut short
+        {"\xC0\xAF", "\\xc0\\xaf"},                   // overlong "/"
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},          // a surrogate
+        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // past U+10FFFF
+        {"\xE6\x97", "\\xe6\\x97"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(engine::printable(text), shown);
 }
 
 } // namespace

@@ -31,6 +31,7 @@ struct StartOptions {
     std::optional<bool> storedSound;
     // Null draws nothing (fast); Headless renders real frames for pixel checks and screenshots.
     engine::BackendKind backend = engine::BackendKind::Null;
+    engine::Size headlessRoom{}; // room for a frame turned later (headless)
 
     StartOptions& withFrame(engine::Size size) {
         frame = size;
@@ -56,6 +57,8 @@ class ScreenApp : public engine::Application {
 public:
     explicit ScreenApp(long seed) : seed_(seed) {}
     bool launch() override;
+    // As the game's shell: a window turned between upright and wide lays the screen out anew.
+    void outputResized(engine::Size outputPixels) override;
 
 private:
     long seed_;

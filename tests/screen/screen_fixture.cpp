@@ -2,6 +2,7 @@
 #include "ScreenFixture.h"
 #include "data/GameRandom.h"
 
+#include "app/AppShell.h"
 #include "app/DesignResolution.h"
 #include "data/DataGlobal.h"
 #include "screen/CellTap.h"
@@ -22,6 +23,8 @@
 namespace screentest {
 
 namespace fs = std::filesystem;
+
+void ScreenApp::outputResized(engine::Size outputPixels) { AppShell::followOutput(outputPixels); }
 
 bool ScreenApp::launch() {
     engine::Stage& stage = engine::Stage::get();
@@ -77,6 +80,7 @@ void ScreenTest::start(const StartOptions& options) {
     driverOptions.backend = options.backend;
     driverOptions.resourceRoot = VORREL_TEST_RESOURCES;
     driverOptions.frameSize = options.frame;
+    driverOptions.headlessRoom = options.headlessRoom;
     driverOptions.dataDir = dir;
     driver_ = std::make_unique<driver::Driver>(*app_, driverOptions);
     ASSERT_TRUE(driver_->started()) << engine::Stage::get().error();

@@ -188,7 +188,7 @@ TEST_F(Analytics, ALogThatIsNoRegularFileIsSaidOnceAndNeverWaitedOn) {
         {fifo, "is not a regular file (it is a FIFO)"},
         {"/dev/zero", "is not a regular file (it is a character device)"},
         {dir, "is not a regular file (it is a folder)"},
-        {procLink, "is not a regular file (it is on a kernel file system)"},
+        {procLink, "is not a regular file (it is on /proc)"},
         {big, "is larger than 64 MB"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The audio service on SDL_mixer: one music stream and effects on mixer channels.
 #include "../Audio.h"
 #include "../Files.h"
+#include "../LibraryNoise.h"
 #include "../Log.h"
 
 #include <SDL.h>
@@ -60,14 +61,16 @@ MixerAudio::~MixerAudio() {
 }
 
 bool MixerAudio::open() {
+    // The sound system prints a line of its own for every device it tries and cannot open.
+    LibraryNoise quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: %s", SDL_GetError());
+        reportError("no sound device (%s); the game plays silent", SDL_GetError());
         return false;
     }
     audioStarted_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: no device: %s", Mix_GetError());
+        reportError("no sound device (%s); the game plays silent", Mix_GetError());
         Mix_Quit();
         return false;
     }
@@ -162,9 +165,15 @@ SoundProbe::SoundProbe() {
     if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) return; // the game's own mixer is open
     const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const std::string previous = hint ? hint : "";
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, hint ? previous.c_str() : nullptr);
+    // Over SDL_AUDIODRIVER too: decoding needs no device, and a named one may not open.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    bool started = false;
+    {
+        LibraryNoise quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (hint) SDL_SetHint(SDL_HINT_AUDIODRIVER, previous.c_str());
     if (!started) {
         unavailable_ = std::string("no audio driver to decode with: ") + SDL_GetError();
         return;

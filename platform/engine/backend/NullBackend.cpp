@@ -1,6 +1,7 @@
 // The null backend: no window, no drawing. Images and texts are still measured, so content
 // sizes, layouts and hit tests are the same as on a drawing backend.
 #include "../Backend.h"
+#include "ImageFile.h"
 #include "SdlRenderer.h"
 #include "SdlText.h"
 #include "SdlTexture.h"
@@ -27,6 +28,10 @@ public:
     Renderer& renderer() override { return renderer_; }
     void present() override {}
     Size framePixels() const override { return options_.frameSize; }
+    bool setFrameSize(Size size) override {
+        options_.frameSize = size;
+        return true;
+    }
     void toggleFullscreen() override {}
     bool saveScreenshot(const std::string& path, std::string& error) override {
         error = path + ": the null backend draws nothing";
@@ -34,11 +39,8 @@ public:
     }
     Color4B readPixel(int, int) override { return {0, 0, 0, 0}; }
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override {
-        SDL_Surface* s = IMG_Load(path.c_str());
-        if (!s) {
-            error = "cannot load image \"" + path + "\": " + IMG_GetError();
-            return nullptr;
-        }
+        SDL_Surface* s = loadImageFile(path, error);
+        if (!s) return nullptr;
         RefPtr<Texture> t = adopt<Texture>(new SizeOnlyTexture(s->w, s->h, open_));
         SDL_FreeSurface(s);
         return t;

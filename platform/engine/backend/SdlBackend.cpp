@@ -1,9 +1,11 @@
 // The SDL window and headless backends.
 #include "SdlBackend.h"
 
+#include "ImageFile.h"
 #include "LeakCheck.h"
 
 #include "../FrameFit.h"
+#include "../LibraryNoise.h"
 #include "../Log.h"
 #include "../PixelBudget.h"
 #include "../Redraw.h"
@@ -58,6 +60,17 @@ KeyCode keyFrom(SDL_Keycode k, Uint16 modifiers) {
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Why SDL fell back to drawing off screen: the display the environment names could not be opened.
+std::string unreachableDisplay(const char* driver) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (x && *x) why = std::string("cannot open the X display \"") + x + "\"";
+    if (wayland && *wayland)
+        why += (why.empty() ? "" : ", nor ") + std::string("the Wayland display \"") + wayland + "\"";
+    return why.empty() ? std::string("SDL video driver \"") + driver + "\"" : why;
+}
 
 // Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
 // room for a change of scene; bounded by the frame's area, whatever the frame's size.
@@ -140,8 +153,10 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
         return false;
     }
     subsystems_ |= SDL_INIT_EVENTS;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(options_.frameSize.width),
-                                              int(options_.frameSize.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    const Size room{std::max(options_.frameSize.width, options_.headlessRoom.width),
+                    std::max(options_.frameSize.height, options_.headlessRoom.height)};
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, int(room.width), int(room.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         error = std::string("cannot create a software renderer: ") + SDL_GetError();
@@ -155,7 +170,13 @@ bool SdlBackend::openWindow(std::string& error) {
     // finger into a mouse, and the other fingers into nothing (see SingleTouch).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool video = false;
+    {
+        // Display libraries complain on standard error about each display they cannot reach.
+        LibraryNoise quiet;
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!video) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
@@ -166,7 +187,7 @@ bool SdlBackend::openWindow(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool fallback = !asked || !driver || std::strcmp(asked, driver) != 0;
     if (driver && fallback && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
+        error = "no display to open a window on (" + unreachableDisplay(driver) + ")";
         return false;
     }
     chooseWindowFrame();
@@ -289,9 +310,10 @@ void SdlBackend::shrinkIntoUsableArea() {
 
 void SdlBackend::setIcon() {
     if (options_.iconFile.empty()) return;
-    SDL_Surface* icon = IMG_Load(options_.iconFile.c_str());
+    std::string error;
+    SDL_Surface* icon = loadImageFile(options_.iconFile, error);
     if (!icon) {
-        log("window icon %s: %s", options_.iconFile.c_str(), IMG_GetError());
+        log("window icon: %s", error.c_str());
         return;
     }
     SDL_SetWindowIcon(window_, icon);
@@ -305,18 +327,35 @@ Size SdlBackend::displaySize() const {
     return {float(mode.w), float(mode.h)};
 }
 
-void SdlBackend::setFrameSize(Size size) {
-    if (size.width < 1 || size.height < 1) return;
+bool SdlBackend::setFrameSize(Size size) {
+    if (size.width < 1 || size.height < 1) return false;
     // A display or window of more pixels than the budget shows a smaller frame of its shape, scaled up.
-    options_.frameSize = fitPixelBudget(size);
+    const Size frame = fitPixelBudget(size);
+    // The software renderer draws on its one surface for good: a frame must fit in it.
+    if (surface_ && (int(frame.width) > surface_->w || int(frame.height) > surface_->h)) {
+        log("headless frame %gx%g refused: the surface holds %dx%d", frame.width, frame.height, surface_->w,
+            surface_->h);
+        return false;
+    }
+    options_.frameSize = frame;
     if (kind_ == BackendKind::Window && renderer_)
         SDL_RenderSetLogicalSize(renderer_, int(options_.frameSize.width), int(options_.frameSize.height));
+    else if (window_)
+        SDL_SetWindowSize(window_, int(frame.width), int(frame.height)); // the offscreen OpenGL one
     if (drawer_) {
         drawer_->setFrameSize(options_.frameSize);
         drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     }
     lastFrame_.clear();
     RedrawMark::raiseWhole();
+    return true;
+}
+
+Size SdlBackend::outputPixels() const {
+    int w = 0, h = 0;
+    if (kind_ != BackendKind::Window || !renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+        return options_.frameSize;
+    return {float(w), float(h)};
 }
 
 void SdlBackend::finishRendererSetup() {
@@ -400,6 +439,8 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
+                if (kind_ == BackendKind::Window && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    sink.onOutputResized(outputPixels());
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 noteWindowed();
@@ -707,11 +748,8 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        error = "cannot load image \"" + path + "\": " + IMG_GetError();
-        return nullptr;
-    }
+    SDL_Surface* s = loadImageFile(path, error);
+    if (!s) return nullptr;
     return adopt(s, error);
 }
 

@@ -33,7 +33,8 @@ public:
     void toggleFullscreen() override;
     bool isFullscreen() const override;
     Size displaySize() const override;
-    void setFrameSize(Size size) override;
+    bool setFrameSize(Size size) override;
+    Size outputPixels() const override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     Color4B readPixel(int x, int y) override;
     // Read from the renderer: a window's output pixels, or the headless frame.
