@@ -2,6 +2,7 @@
 // frame pixels), which screen is up, the sound state and the stored best scores. The page's
 // script calls it; nothing in the game depends on it.
 #include "data/DataGlobal.h"
+#include "screen/BoardView.h"
 #include "screen/KeyboardFocus.h"
 #include "screen/MainGameScreen.h"
 #include "services/SoundManager.h"
@@ -14,6 +15,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -96,6 +98,46 @@ std::string phoneState(MainGameScreen* s, engine::Node* ad) {
                           words.c_str(), pause.c_str());
 }
 
+// For the upright and turn checks: how the board lies, a tile's width and the smallest side of any
+// button shown (frame pixels), everything shown in one box, and the game state a turn must keep.
+void addButtons(engine::Node* n, FrameBox& all, float& smallest) {
+    if (!n->isVisible()) return;
+    if (dynamic_cast<engine::Button*>(n) && n->isShownInTree()) {
+        const engine::Size size = n->contentSize();
+        const engine::Vec2 a = toFrame(n->toWorldSpace({0, 0})),
+                           b = toFrame(n->toWorldSpace({size.width, size.height}));
+        smallest = std::min({smallest, std::abs(b.x - a.x), std::abs(b.y - a.y)});
+        all.add(*n);
+    }
+    for (const engine::RefPtr<engine::Node>& child : n->children())
+        addButtons(child.get(), all, smallest);
+}
+
+std::string layoutState(MainGameScreen& s) {
+    FrameBox all;
+    float smallest = std::numeric_limits<float>::max();
+    addButtons(s.rootNode, all, smallest);
+    for (const engine::RefPtr<Tuvo>& tile : s.listTuvo)
+        all.add(*tile);
+    if (engine::Node* tray = s.rootNode->find("Tray")) all.add(*tray);
+    float tile = 0;
+    if (!s.listTuvo.empty()) {
+        const Tuvo& t = *s.listTuvo.front();
+        tile = std::abs(toFrame(t.toWorldSpace({t.contentSize().width, 0})).x -
+                        toFrame(t.toWorldSpace({0, 0})).x);
+    }
+    const std::string selected = s.firstChoose
+                                     ? engine::format("[%d,%d]", s.firstChoose->getPosInBoard().col(),
+                                                      s.firstChoose->getPosInBoard().row())
+                                     : std::string("null");
+    const BoardPos cursor = s.keyboardFocus() ? s.keyboardFocus()->cursor() : BoardPos{};
+    return engine::format(",\"upright\":%s,\"tileWidth\":%.2f,\"smallestButton\":%.2f,\"shownBox\":%s,"
+                          "\"timeLeft\":%.4f,\"moves\":%d,\"selected\":%s,\"cursor\":[%d,%d]",
+                          flag(BoardView::of(s.rootNode).upright()), tile,
+                          smallest == std::numeric_limits<float>::max() ? 0.f : smallest, all.json().c_str(),
+                          s.timeLeft, s.moveReset, selected.c_str(), cursor.col(), cursor.row());
+}
+
 std::string g_text; // the last answer, valid until the next call
 
 } // namespace
@@ -118,7 +160,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
                             data->getBestScore(), data->getBestScoreExtend(), flag(stage.inTransition()),
                             adCorner.c_str());
     MainGameScreen* s = MainGameScreen::s_Instance;
-    g_text += s && s->isRunning() ? screenState(stage, *s) : std::string(",\"screen\":false");
+    g_text +=
+        s && s->isRunning() ? screenState(stage, *s) + layoutState(*s) : std::string(",\"screen\":false");
     g_text += phoneState(s && s->isRunning() ? s : nullptr, ad);
     g_text += "}";
     return g_text.c_str();

@@ -102,6 +102,9 @@ public:
     virtual void pollEvents(BackendEvents& sink) = 0;
     virtual Renderer& renderer() = 0;
     virtual void present() = 0;
+    // Shows the last presented picture again where the platform lost it from the screen but the
+    // backend still holds it (an uncovered window); false when it cannot, and the frame must be drawn.
+    virtual bool showKeptPicture() { return false; }
     // True when a presented frame's pixels are still there to draw over in the next frame (a
     // software surface), so that only what changed needs drawing; false when every frame starts
     // from nothing (swapped OpenGL buffers).

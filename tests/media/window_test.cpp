@@ -2,6 +2,7 @@
 // draws, and a window of another shape letterboxes the frame and maps clicks back onto it.
 #include "MediaFixture.h"
 
+#include <engine/Redraw.h>
 #include <engine/Sprite.h>
 
 using namespace engine;
@@ -32,4 +33,28 @@ TEST_F(MediaTest, AWindowLetterboxesTheFrameAndMapsClicksOntoIt) {
     EXPECT_NEAR(scaled.x, 50, 1);
     EXPECT_NEAR(scaled.y, 50, 1);
     EXPECT_EQ(b.framePixels(), Size(200, 100));
+}
+
+// Uncovered, a software window shows the picture it holds again instead of drawing the scene; a
+// window whose picture is owed whole (resized, restored) cannot.
+TEST_F(MediaTest, AnUncoveredWindowShowsItsKeptPicture) {
+    writeSolid("red.tga", 20, 20, {255, 0, 0, 255});
+    start(BackendKind::Window, {200, 100});
+    Backend& b = stage().backend();
+    if (!b.keepsPicture()) GTEST_SKIP() << b.describe() << " starts every frame from nothing";
+    EXPECT_FALSE(b.showKeptPicture()) << "nothing presented yet";
+    RefPtr<Sprite> s = Sprite::createFromFile("red.tga");
+    s->setPosition(50, 50);
+    scene->addChild(s);
+    stage().frame();
+    b.readPixel(0, 0); // from now on the window keeps its frames for reading
+    stage().frame();
+    const uint64_t drawn = stage().drawnFrameCount();
+    EXPECT_TRUE(b.showKeptPicture());
+    stage().frame();
+    EXPECT_EQ(stage().drawnFrameCount(), drawn) << "nothing drawn for it";
+    EXPECT_EQ(b.readPixel(50, 50), (Color4B{255, 0, 0, 255}));
+    b.setWindowSize({400, 200});
+    RedrawMark::raiseWhole(); // as the window's size event does
+    EXPECT_FALSE(b.showKeptPicture());
 }

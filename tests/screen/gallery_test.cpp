@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutWidths, Gallery,
                          ::testing::Values(Width{{1024, 768}, "w1024"}, Width{{1152, 768}, "w1152"},
                                            Width{{1280, 768}, "w1280"}, Width{{1365, 768}, "w1365"},
                                            Width{{1536, 768}, "w1536"}, Width{{1280, 1024}, "f1280x1024"},
-                                           Width{{768, 1024}, "f768x1024"}),
+                                           Width{{768, 1024}, "u768x1024"}, Width{{390, 844}, "u390x844"}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

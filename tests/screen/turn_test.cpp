@@ -156,6 +156,15 @@ const Situation kSituations[] = {
      "PopupsLayer/Lose/Board/Replay", [](MainGameScreen& s) { return s.isShowReady && s.level == 0; }},
     {"won", [](TurnTest& t) { t.startPlaying(), t.playPairsUntil(0), t.drive().step(2); },
      "PopupsLayer/Win/Board/Next", [](MainGameScreen& s) { return s.isShowReady && s.level == 1; }},
+    {"completed",
+     [](TurnTest& t) {
+         t.startPlaying();
+         t.screen().level = 6; // the last Classic level
+         t.playPairsUntil(0);
+         t.drive().step(1);
+     },
+     "PopupsLayer/PopUpWinClassic/Board/Replay",
+     [](MainGameScreen& s) { return s.isShowReady && s.level == 0; }},
     {"rate dialog", [](TurnTest& t) { play(t), t.press("Exit"), t.press("ExitPopup/OK"); }, nullptr, nullptr},
 };
 

@@ -398,6 +398,115 @@ def checks(run, server, browser):
     run.check("a reload keeps the best score", reload_keeps_best)
     run.check("a browser without storage says so, and the keyboard starts a level", storage_failure_reported)
     phone_checks.checks(run, server, browser)
+    upright_checks(run, server, browser)
+
+
+# Phones held upright and turned: the board turned a quarter, sizes a finger can hit, and a turn in
+# either direction mid-level keeps the game and shows what a fresh load at the new shape shows.
+PHONE_SHAPES = [(390, 844), (360, 640), (844, 390), (820, 1180)]
+PHONE_RATIO = 2.0
+TAP_FLOOR_CSS = 40  # where the shape leaves room for it: 390 x 844 and 820 x 1180
+
+
+def set_phone_shape(page, width, height):
+    page.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+              deviceScaleFactor=PHONE_RATIO, mobile=True)
+    page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+
+def measured_layout(state):
+    """What the picture's geometry comes to, in device pixels: how the board lies and a tile."""
+    return {"upright": state["upright"], "tile": state["tileWidth"], "frame": state["frame"]}
+
+
+def upright_checks(run, server, browser):
+    fresh = {}
+
+    def sizes_by_shape():
+        for width, height in PHONE_SHAPES:
+            page = open_game(browser, server, "", width, height, PHONE_RATIO, mobile=True)
+            state = start_level(page, tap)
+            page.pump(0.3)
+            state = inspect(page)
+            page.screenshot(os.path.join(run.shots, "phone-%dx%d.png" % (width, height)))
+            fw, fh = state["frame"]
+            assert [fw, fh] == [width * PHONE_RATIO, height * PHONE_RATIO], "frame %s at %dx%d" % (state["frame"], width, height)
+            assert state["upright"] == (width < height), "%dx%d: the board lies %s" % (
+                width, height, "upright" if state["upright"] else "wide")
+            box = state["shownBox"]
+            assert box[0] >= -1 and box[1] >= -1 and box[2] <= fw + 1 and box[3] <= fh + 1, \
+                "%dx%d: something is cut: %s in a %gx%g frame" % (width, height, box, fw, fh)
+            tile, button = state["tileWidth"] / PHONE_RATIO, state["smallestButton"] / PHONE_RATIO
+            run.figures["tap sizes %dx%d" % (width, height)] = "tile %.1f CSS px, smallest button %.1f CSS px" % (tile, button)
+            if (width, height) in ((390, 844), (820, 1180)):
+                assert tile >= TAP_FLOOR_CSS and button >= TAP_FLOOR_CSS, \
+                    "%dx%d: tile %.1f, smallest button %.1f CSS px" % (width, height, tile, button)
+            fresh[(width, height)] = measured_layout(state)
+            assert not errors_of(page), "console errors: %s" % errors_of(page)
+            browser.close_page(page)
+
+    def kept(state):
+        return {k: state[k] for k in ("tiles", "score", "level", "moves", "selected", "cursor", "playing")}
+
+    def turns_mid_level():
+        page = open_game(browser, server, "", 390, 844, PHONE_RATIO, mobile=True)
+        start_level(page, tap)
+        state = inspect(page)
+        # The top-left tile of the full board, selected by a tap.
+        half = state["tileWidth"] / 2
+        corner = (state["tileBox"][0] + half, state["tileBox"][1] + half)
+        tap(page, corner)
+        state = wait_state(page, lambda s: s["selected"], 5, "a selected tile")
+        for width, height in ((844, 390), (390, 844)):
+            before, started = kept(state), time.monotonic()
+            time_before = state["timeLeft"]
+            set_phone_shape(page, width, height)
+            state = wait_state(page, lambda s: s["frame"] == [width * PHONE_RATIO, height * PHONE_RATIO], 10,
+                               "the frame of the turned %dx%d page" % (width, height))
+            page.pump(0.3)
+            state = inspect(page)
+            page.screenshot(os.path.join(run.shots, "turned-to-%dx%d.png" % (width, height)))
+            assert kept(state) == before, "the turn to %dx%d changed the game: %s, was %s" % (width, height, kept(state), before)
+            ran = time_before - state["timeLeft"]
+            assert 0 <= ran <= time.monotonic() - started + 0.5, "the clock went %.2f s in %.2f s" % (
+                ran, time.monotonic() - started)
+            want = fresh.get((width, height)) or {}
+            got = measured_layout(state)
+            assert got["upright"] == (width < height) and got["frame"] == want.get("frame", got["frame"]), (got, want)
+            if want:
+                assert abs(got["tile"] - want["tile"]) <= 1, "tile %.1f px after the turn, %.1f on a fresh load" % (
+                    got["tile"], want["tile"])
+        # Still played by touch after both turns: the selected tile is let go.
+        half = state["tileWidth"] / 2
+        tap(page, (state["tileBox"][0] + half, state["tileBox"][1] + half))
+        wait_state(page, lambda s: s["selected"] is None, 5, "the tile let go after the turns")
+        assert not errors_of(page), "console errors: %s" % errors_of(page)
+        browser.close_page(page)
+
+    def upright_autoplay():
+        with tempfile.TemporaryDirectory() as data:
+            out = subprocess.run([run.desktop, "--headless", "--autoplay", "--seed", "1", "--mode", "classic",
+                                  "--data-dir", data], capture_output=True, text=True, timeout=600)
+        assert out.returncode == 0, "the desktop program failed: %s" % out.stderr
+        wide = json.loads(out.stdout.strip().splitlines()[-1])
+        page = open_game(browser, server, "?autoplay=1&seed=1&mode=classic&games=1", 390, 844, PHONE_RATIO, mobile=True)
+        end = time.monotonic() + 300
+        while True:
+            lines = [t for t in page.console_lines(("log",)) if t.startswith('{"result"')]
+            if lines or time.monotonic() > end:
+                break
+            page.pump(0.5)
+        assert lines, "no summary line from the upright page's built-in player"
+        upright = json.loads(lines[0])
+        run.figures["autoplay upright phone"] = lines[0]
+        for key in ("result", "levels_cleared", "reshuffles_left"):
+            assert upright[key] == wide[key], "%s: upright phone %s, wide desktop %s" % (key, upright[key], wide[key])
+        assert not errors_of(page), "console errors: %s" % errors_of(page)
+        browser.close_page(page)
+
+    run.check("tile and button sizes on phones upright and sideways", sizes_by_shape)
+    run.check("a phone turned mid-level both ways keeps the game and shows a fresh load's picture", turns_mid_level)
+    run.check("autoplay on an upright phone plays the wide game", upright_autoplay)
 
 
 if __name__ == "__main__":

@@ -1,22 +1,34 @@
 // Scaled pictures kept at their drawn size.
 #include "ScaledCopies.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
-SDL_Texture* ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    const Key key{serial, source.x, source.y, source.w, source.h, w, h};
+ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
+                                     int h) {
+    if (w <= 0 || h <= 0 || source.w <= 0) return {};
+    const int scale = int(std::lround(1000.0 * double(w) / double(source.w)));
+    const Key key{serial, source.x, source.y, source.h, h, scale};
     ++uses_;
-    if (auto it = copies_.find(key); it != copies_.end()) {
+    auto it = copies_.find(key);
+    if (it != copies_.end() && it->second.sw >= source.w) {
         it->second.lastUse = uses_;
-        return it->second.texture;
+        return {it->second.texture, {0, 0, std::min(w, it->second.w), h}};
     }
     SDL_Texture* copy = make(texture, source, w, h);
-    if (!copy) return nullptr;
-    copies_.emplace(key, Copy{copy, uses_});
+    if (!copy) return {};
+    if (it != copies_.end()) {
+        pixels_ -= (long long)it->second.w * key.h;
+        SDL_DestroyTexture(it->second.texture);
+        it->second = Copy{copy, source.w, w, uses_};
+    } else {
+        copies_.emplace(key, Copy{copy, source.w, w, uses_});
+    }
     pixels_ += (long long)w * h;
     evictBeyondBudget(key);
-    return copy;
+    return {copy, {0, 0, w, h}};
 }
 
 SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, int w, int h) {
@@ -63,7 +75,7 @@ void ScaledCopies::evictBeyondBudget(const Key& keep) {
                 (oldest == copies_.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == copies_.end()) return;
-        pixels_ -= (long long)oldest->first.w * oldest->first.h;
+        pixels_ -= (long long)oldest->second.w * oldest->first.h;
         SDL_DestroyTexture(oldest->second.texture);
         copies_.erase(oldest);
     }

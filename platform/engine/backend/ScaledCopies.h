@@ -18,8 +18,14 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // The `source` pixels of `texture` (picture `serial`) scaled to w x h; null when none can be made.
-    SDL_Texture* get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
+    // The `source` pixels of `texture` (picture `serial`) scaled to w x h: a texture and the part
+    // of it that holds them; null when none can be made. A source cut shorter from the right at the
+    // same scale (a shrinking bar) is the left part of the copy made for the longest one.
+    struct Part {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect rect{};
+    };
+    Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
     // Copies past this many pixels in all give way, the longest unused first.
     void setBudget(long long pixels) { budget_ = pixels; }
     long long pixels() const { return pixels_; }
@@ -27,21 +33,24 @@ public:
     void clear();
 
 private:
+    // A copy is known by its source's left, top and height, its drawn height and its horizontal
+    // scale (in thousandths); its source's width and drawn width are the longest asked for.
     struct Key {
         uint64_t serial;
-        int x, y, sw, sh, w, h;
+        int x, y, sh, h, scale;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             uint64_t v = k.serial;
-            for (int part : {k.x, k.y, k.sw, k.sh, k.w, k.h})
+            for (int part : {k.x, k.y, k.sh, k.h, k.scale})
                 v = v * 1000003u ^ uint64_t(uint32_t(part));
             return size_t(v ^ (v >> 29));
         }
     };
     struct Copy {
         SDL_Texture* texture = nullptr;
+        int sw = 0, w = 0;
         uint64_t lastUse = 0;
     };
     SDL_Texture* make(SDL_Texture* texture, const SDL_Rect& source, int w, int h);

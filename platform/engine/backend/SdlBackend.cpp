@@ -434,9 +434,13 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 cancelTouch(sink);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                sink.onWindowChanged();
+                // Uncovered: a software window still holds the picture it showed; show it again.
+                if (!showKeptPicture()) RedrawMark::raiseWhole();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The window's picture was lost or rescaled: draw all of it again.
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowed();
+                // The window's picture was rescaled: draw all of it again.
+                noteWindowed();
                 sink.onWindowChanged();
                 RedrawMark::raiseWhole();
                 if (kind_ == BackendKind::Window && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -507,7 +511,16 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
     }
 }
 
+bool SdlBackend::showKeptPicture() {
+    // Only a picture drawn and presented whole since the window last changed is worth showing.
+    if (kind_ != BackendKind::Window || !window_ || !keepsPicture() || !presented_ ||
+        RedrawMark::isWholeRaised())
+        return false;
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
+
 void SdlBackend::present() {
+    presented_ = true;
     if (kind_ == BackendKind::Window) {
         if (keepFrames_) {
             std::string ignored;

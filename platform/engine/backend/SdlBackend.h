@@ -25,6 +25,7 @@ public:
     void pollEvents(BackendEvents& sink) override;
     Renderer& renderer() override { return *drawer_; }
     void present() override;
+    bool showKeptPicture() override;
     bool keepsPicture() const override { return drawer_ && drawer_->software(); }
     Vec2 outputScale() const override;
     bool beginCanvas(Size size) override;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
     SingleTouch touch_;      // the mouse and every finger
+    bool presented_ = false; // a frame was presented since the window's picture was last lost
     Size windowed_;          // the window's size when not full screen
     SDL_Point windowedAt_{}; // and its place
     bool windowedKnown_ = false;

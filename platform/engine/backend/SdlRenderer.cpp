@@ -153,7 +153,11 @@ bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH)
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (sx != 1 || sy != 1) return false;
     const SDL_Rect px = copyPixels(plan);
-    return px.w != sourceW || px.h != sourceH;
+    if (px.w == sourceW && px.h == sourceH) return false;
+    // Only a picture drawn at one scale both ways: a bar or a band stretched to a changing length
+    // would make a new copy at every length (it is drawn scaled, and whole, instead).
+    const float kx = float(px.w) / float(sourceW), ky = float(px.h) / float(sourceH);
+    return std::fabs(kx - ky) <= 0.02f * std::max(kx, ky) + 1.5f / float(std::min(sourceW, sourceH));
 }
 
 bool SdlRenderer::clipsExactly(const DrawItem& item) const {
@@ -211,11 +215,13 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
 
     if (!rotated && usesScaledCopy(plan, src.w, src.h)) {
         const SDL_Rect dst = copyPixels(plan);
-        if (SDL_Texture* copy = scaled_.get(tex, texture.serial(), src, dst.w, dst.h)) {
-            SDL_SetTextureBlendMode(copy, blend);
-            SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(copy, alpha);
-            SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), src, dst.w, dst.h);
+            copy.texture) {
+            SDL_SetTextureBlendMode(copy.texture, blend);
+            SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(copy.texture, alpha);
+            const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
+            SDL_RenderCopy(renderer_, copy.texture, &copy.rect, &at);
             ++mix_.copies;
             return;
         }
