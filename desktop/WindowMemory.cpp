@@ -14,8 +14,7 @@ constexpr int kMaxSide = 16384;
 // Exactly two whole numbers with `between` in between, nothing more.
 bool parsePair(const std::string& text, char between, int& a, int& b) {
     char sep = 0, extra = 0;
-    const char format[] = {'%', 'd', '%', 'c', '%', 'd', '%', 'c', 0};
-    return std::sscanf(text.c_str(), format, &a, &sep, &b, &extra) == 3 && sep == between;
+    return std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) == 3 && sep == between;
 }
 
 std::string pair(int a, char between, int b) { return std::to_string(a) + between + std::to_string(b); }

@@ -146,13 +146,15 @@ struct InputRun {
     std::string inputLog; // the program's count of touches by where they came from
 };
 
-InputRun playWith(const std::string& mode, const std::string& seed, const std::string& input) {
+InputRun playWith(const std::string& mode, const std::string& seed, const std::string& input,
+                  const std::string& size = {}) {
     std::string pattern = (fs::temp_directory_path() / "vorrel-autoplay-XXXXXX").string();
     EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    apptest::ChildProcess child(VORREL_TEST_BINARY,
-                                {"--headless", "--autoplay", "--autoplay-input", input, "--mode", mode,
-                                 "--seed", seed, "--verbose", "--data-dir", pattern},
-                                apptest::headlessEnv());
+    std::vector<std::string> args = {
+        "--headless", "--autoplay", "--autoplay-input", input,        "--mode", mode,
+        "--seed",     seed,         "--verbose",        "--data-dir", pattern};
+    if (!size.empty()) args.insert(args.end(), {"--size", size});
+    apptest::ChildProcess child(VORREL_TEST_BINARY, args, apptest::headlessEnv());
     EXPECT_EQ(child.finish(), 0) << child.err();
     std::error_code ec;
     fs::remove_all(pattern, ec);
@@ -191,6 +193,22 @@ void expectSameMovesByKeysAndController(const std::string& mode, const std::stri
         // The controller's keys came through the controller's buttons; the keyboard's did not.
         const bool byController = keys.inputLog.find("(0 from a controller's buttons)") == std::string::npos;
         EXPECT_EQ(byController, std::string(input) == "controller") << keys.inputLog;
+    }
+}
+
+// The board turned a quarter on screen is the same game: the player taps the cells where they are
+// drawn and, by keys, presses the arrows that point the way on screen; the moves and the frames
+// they come at are the wide game's.
+TEST(Autoplay, AnUprightFramePlaysTheWideGame) {
+    for (const char* input : {"mouse", "keyboard"}) {
+        SCOPED_TRACE(input);
+        const InputRun wide = playWith("classic", "1", input);
+        const InputRun upright = playWith("classic", "1", input, "600x1000");
+        EXPECT_EQ(upright.game.result, wide.game.result);
+        EXPECT_EQ(upright.game.levelsCleared, wide.game.levelsCleared);
+        EXPECT_EQ(upright.game.reshufflesLeft, wide.game.reshufflesLeft);
+        EXPECT_EQ(upright.game.score, wide.game.score);
+        EXPECT_EQ(upright.game.frames, wide.game.frames);
     }
 }
 

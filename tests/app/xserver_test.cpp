@@ -99,6 +99,22 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
+// The game's window on `x`, once it is there. xdotool's search gives up, empty-handed, when a window
+// it is looking at goes away meanwhile: it is asked again, for at most 30 s.
+std::string findGameWindow(const XServer& x) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"},
+                                   windowEnv(x.display()));
+        const std::optional<std::string> window = find.readLine();
+        find.signal(SIGTERM);
+        find.finish();
+        if (window && !window->empty()) return *window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
 // Enter on the first screen starts Classic, Enter again starts the level: keyboard play through
 // the real window's key events.
 TEST_F(XServerTest, EnterTypedIntoTheWindowStartsClassicAndTheLevel) {
@@ -111,9 +127,8 @@ TEST_F(XServerTest, EnterTypedIntoTheWindowStartsClassicAndTheLevel) {
         VORREL_TEST_BINARY,
         {"--no-ads", "--frames", "7200", "--data-dir", data.path, "--analytics-log", events},
         windowEnv(x.display()));
-    apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"}, windowEnv(x.display()));
-    const std::optional<std::string> window = find.readLine();
-    ASSERT_TRUE(window && !window->empty());
+    const std::optional<std::string> window = findGameWindow(x);
+    ASSERT_FALSE(window->empty());
     // The splash comes first: Enter is typed until each step shows in the analytics.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (const char* wanted : {"\"Touch_Classic_First\"", "\"Touch_Ready\""}) {
@@ -160,9 +175,8 @@ TEST_F(XServerTest, TheFocusFrameHidesOnlyWhenThePointerReallyMoves) {
         VORREL_TEST_BINARY,
         {"--no-ads", "--verbose", "--frames", "7200", "--data-dir", data.path, "--analytics-log", events},
         windowEnv(x.display()));
-    apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"}, windowEnv(x.display()));
-    const std::optional<std::string> window = find.readLine();
-    ASSERT_TRUE(window && !window->empty());
+    const std::optional<std::string> window = findGameWindow(x);
+    ASSERT_FALSE(window->empty());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (const char* wanted : {"\"Touch_Classic_First\"", "\"Touch_Ready\""}) {
         while (readAll(events).find(wanted) == std::string::npos) {
@@ -194,11 +208,7 @@ class GameWindow {
 public:
     GameWindow(const XServer& x, const std::string& dataDir, std::vector<std::string> args)
         : x_(x), game_(VORREL_TEST_BINARY, withData(std::move(args), dataDir), windowEnv(x.display())) {
-        apptest::ChildProcess find(kXdotool, {"search", "--sync", "--name", "Vorrel"},
-                                   windowEnv(x.display()));
-        id_ = find.readLine().value_or("");
-        find.signal(SIGTERM);
-        find.finish();
+        id_ = findGameWindow(x);
         settle();
     }
     bool found() const { return !id_.empty(); }

@@ -385,8 +385,9 @@ TEST_F(KeyboardTest, MotionsWithoutTheHandMovingKeepTheFrame) {
 }
 
 // The sound toggle is two buttons in one place: pressing one from the keys hands the focus to the
-// other, so a second Enter switches the sound back instead of tapping a board cell.
-TEST_F(KeyboardTest, TheSoundButtonKeepsTheFocus) {
+// other, so a second Enter switches the sound back instead of tapping a board cell; a button that
+// opens a popup has the focus again when the popup is closed.
+TEST_F(KeyboardTest, MenuButtonsPressedByKeysKeepTheFocus) {
     start();
     startPlaying();
     engine::Node* on = node("SoundOn");
@@ -403,6 +404,24 @@ TEST_F(KeyboardTest, TheSoundButtonKeepsTheFocus) {
     EXPECT_EQ(focus().focusedButton(), on);
     EXPECT_EQ(screen().firstChoose, nullptr) << "no tile was selected";
     EXPECT_TRUE(focus().frame()->isVisible());
+
+    // The buttons that open a popup or overlay get the focus back when it closes by its own button.
+    for (const char* name : {"Pause", "Top", "New"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 8 && focusName() != name; ++i)
+            key(KeyCode::Tab);
+        ASSERT_EQ(focusName(), name);
+        key(KeyCode::Enter);
+        drive().step(30);
+        ASSERT_NE(focus().group(), nullptr) << "its popup has the focus";
+        // Its last button closes it (Resume, Close, Cancel).
+        key(KeyCode::BackTab);
+        key(KeyCode::Enter);
+        drive().step(30);
+        EXPECT_EQ(focus().group(), nullptr);
+        EXPECT_EQ(focusName(), name);
+        EXPECT_TRUE(focus().frame()->isVisible());
+    }
 }
 
 } // namespace

@@ -179,6 +179,27 @@ TEST_F(AdsTest, VisitReportsLeavingTheAppAndTheAdClosesByItself) {
                                                         "dismissed fullscreen"}));
 }
 
+// A frame turned while the ad is up: the placeholder covers the new screen, its words and box in the
+// middle of it, and the box still takes the tap that visits.
+TEST_F(AdsTest, ThePlaceholderFitsAScreenOfAnotherShape) {
+    loadNow("fullscreen");
+    plugin().show("fullscreen");
+    listener.calls.clear();
+    ads::AdPlaceholder* ad = plugin().placeholder();
+    const engine::Size screen{768, 1663};
+    plugin().fitToScreen(screen);
+    EXPECT_EQ(ad->contentSize(), screen);
+    for (const char* name : {"Title", "Unit", "Visit"}) {
+        const engine::Rect box = ad->child(name)->boundingBox();
+        EXPECT_NEAR(box.midX(), screen.width / 2, 0.5f) << name;
+        EXPECT_GT(box.minY(), screen.height / 2 - 200) << name;
+        EXPECT_LT(box.maxY(), screen.height / 2 + 200) << name;
+    }
+    const engine::Rect visit = ad->visitBox()->boundingBox();
+    tap(ad->toWorldSpace({visit.midX(), visit.midY()}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"left fullscreen"}));
+}
+
 TEST_F(AdsTest, ThePlaceholderFollowsANewScene) {
     loadNow("interstitial");
     plugin().show("interstitial");

@@ -191,6 +191,8 @@ void SdlBackend::handleControllerEvent(const SDL_Event& e, BackendEvents& sink) 
 
 std::unique_ptr<VirtualPad> SdlBackend::plugVirtualPad(std::string& error) {
     if (!startControllers(error)) return nullptr;
+    // Its presses are the program's own: heard whether or not the window has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
