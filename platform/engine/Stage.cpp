@@ -120,7 +120,8 @@ void Stage::frame(float dt, Draw drawing) {
     if (!animating_) {
         // In the background: no frames and no game time.
         lastWall_ = now;
-        backend_->waitForEvent(kLongestSleep);
+        // Fixed-step runs (headless, tests) go back to back and never wait on the wall clock.
+        if (!options_.fixedStep) backend_->waitForEvent(kLongestSleep);
         return;
     }
     if (dt < 0) {

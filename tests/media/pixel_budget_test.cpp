@@ -58,3 +58,29 @@ TEST_F(MediaTest, AThinFrameOfATallDesignIsDrawnStraightIntoTheFrame) {
         EXPECT_EQ(p.g, 30);
     }
 }
+
+// A picture drawn a hundred times larger than the frame is cut to what the frame shows before SDL
+// scales it (its software renderer would first scale the whole into a picture of the drawn size):
+// the frame shows the same part of it as drawn whole would.
+TEST_F(MediaTest, APictureDrawnFarLargerThanTheFrameShowsTheRightPart) {
+    // 20 x 10: ten red columns, then ten blue; drawn at 2000 x 1000 around the frame's centre.
+    writeImage("halves.tga", 20, 10, [](int x, int) {
+        return x < 10 ? Color4B{230, 20, 20, 255} : Color4B{20, 20, 230, 255};
+    });
+    start(BackendKind::Headless, {200, 100});
+    RefPtr<Sprite> s = Sprite::createFromFile("halves.tga");
+    s->setPosition(100, 50);
+    s->setScale(100);
+    scene->addChild(s);
+    stage().frame();
+    // Source column 9 (red) is centred at x = 50, column 10 (blue) at x = 150: between them the
+    // two are mixed, half and half at the frame's centre.
+    const Color4B left = stage().backend().readPixel(20, 50), right = stage().backend().readPixel(180, 50);
+    const Color4B middle = stage().backend().readPixel(100, 50);
+    EXPECT_EQ(left.r, 230);
+    EXPECT_EQ(left.b, 20);
+    EXPECT_EQ(right.r, 20);
+    EXPECT_EQ(right.b, 230);
+    EXPECT_NEAR(middle.r, 125, 8);
+    EXPECT_NEAR(middle.b, 125, 8);
+}

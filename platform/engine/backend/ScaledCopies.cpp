@@ -1,14 +1,20 @@
 // Scaled pictures kept at their drawn size.
 #include "ScaledCopies.h"
 
+#include "../PixelBudget.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
+bool ScaledCopies::fits(int w, int h) const {
+    return w > 0 && h > 0 && (long long)w * h <= budget_ && withinPixelBudget(w, h);
+}
+
 ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
                                      int h) {
-    if (w <= 0 || h <= 0 || source.w <= 0) return {};
+    if (!fits(w, h) || source.w <= 0) return {};
     const int scale = int(std::lround(1000.0 * double(w) / double(source.w)));
     const Key key{serial, source.x, source.y, source.h, h, scale};
     ++uses_;

@@ -26,6 +26,10 @@ public:
         SDL_Rect rect{};
     };
     Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
+    // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
+    // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
+    // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
+    bool fits(int w, int h) const;
     // Copies past this many pixels in all give way, the longest unused first.
     void setBudget(long long pixels) { budget_ = pixels; }
     long long pixels() const { return pixels_; }

@@ -411,6 +411,9 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             }
             break;
         case SDL_WINDOWEVENT:
+            // Events of a window that is gone (an earlier backend's, still queued while another
+            // subsystem keeps SDL's queue alive) are not ours: a headless frame has no window.
+            if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:

@@ -146,6 +146,27 @@ static SDL_Rect copyPixels(const QuadPlan& plan) {
     return {x0, y0, int(std::lround(plan.x + plan.w)) - x0, int(std::lround(plan.y + plan.h)) - y0};
 }
 
+// SDL's software renderer first scales a copy that hangs over the target's edge into a picture of
+// its whole drawn size: a background stretched over a thin frame's width would take gigabytes. A
+// copy drawn larger than `most` pixels is cut to the source pixels the frame shows (whole ones, so
+// its sampling stays that of the whole copy). False when nothing of it shows.
+static bool cutToFrame(SDL_Rect& src, SDL_FRect& dst, Size frame, double most) {
+    if (double(dst.w) * double(dst.h) <= most || src.w <= 0 || src.h <= 0) return true;
+    const double kx = double(dst.w) / src.w, ky = double(dst.h) / src.h;
+    const double x0 = std::max(0.0, double(dst.x)), x1 = std::min(double(frame.width), double(dst.x) + dst.w);
+    const double y0 = std::max(0.0, double(dst.y)),
+                 y1 = std::min(double(frame.height), double(dst.y) + dst.h);
+    if (x0 >= x1 || y0 >= y1) return false;
+    const int sx0 = std::max(0, int(std::floor((x0 - dst.x) / kx))),
+              sx1 = std::min(src.w, int(std::ceil((x1 - dst.x) / kx)));
+    const int sy0 = std::max(0, int(std::floor((y0 - dst.y) / ky))),
+              sy1 = std::min(src.h, int(std::ceil((y1 - dst.y) / ky)));
+    dst = {float(dst.x + sx0 * kx), float(dst.y + sy0 * ky), float((sx1 - sx0) * kx),
+           float((sy1 - sy0) * ky)};
+    src = {src.x + sx0, src.y + sy0, sx1 - sx0, sy1 - sy0};
+    return src.w > 0 && src.h > 0;
+}
+
 bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH) const {
     if (!software_ || plan.kind != QuadPlan::Kind::Copy || plan.flipH || plan.flipV) return false;
     // Under SDL's own output scale (a window scaling its frames) copies are scaled again anyway.
@@ -153,7 +174,7 @@ bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH)
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (sx != 1 || sy != 1) return false;
     const SDL_Rect px = copyPixels(plan);
-    if (px.w == sourceW && px.h == sourceH) return false;
+    if ((px.w == sourceW && px.h == sourceH) || !scaled_.fits(px.w, px.h)) return false;
     // Only a picture drawn at one scale both ways: a bar or a band stretched to a changing length
     // would make a new copy at every length (it is drawn scaled, and whole, instead).
     const float kx = float(px.w) / float(sourceW), ky = float(px.h) / float(sourceH);
@@ -232,7 +253,11 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const SDL_FRect dst{plan.x, plan.y, plan.w, plan.h};
     const int flip = (plan.flipH ? SDL_FLIP_HORIZONTAL : 0) | (plan.flipV ? SDL_FLIP_VERTICAL : 0);
     if (plan.kind == QuadPlan::Kind::Copy && flip == 0) {
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        SDL_Rect shownSrc = src;
+        SDL_FRect shownDst = dst;
+        const double most = 4.0 * double(frame_.width) * double(frame_.height);
+        if (software_ && !cutToFrame(shownSrc, shownDst, frame_, most)) return;
+        SDL_RenderCopyF(renderer_, tex, &shownSrc, &shownDst);
         ++mix_.copies;
     } else {
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, plan.angle, nullptr, SDL_RendererFlip(flip));
