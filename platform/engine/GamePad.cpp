@@ -99,15 +99,15 @@ PadKeys::Stick& PadKeys::stickOf(int pad) {
 }
 
 // A pushed stick is one arrow: the axis it points along most. It stays that arrow until it is let go
-// below kStickLetGo, or pushed further along the other axis, so a wobble near the edge of the dead
-// zone or between two directions does not chatter.
+// below kStickLetGo, or pushed clearly further (kStickSwitch) along another, so a wobble near the
+// edge of the dead zone or round a diagonal does not chatter.
 void PadKeys::stick(int pad, Vec2 position) {
     Stick& s = stickOf(pad);
     KeyCode want = KeyCode::Unknown;
     const KeyCode most = dominant(position);
     const bool pushed = along(position, most) >= kStickPush;
     if (s.held != KeyCode::Unknown && along(position, s.held) >= kStickLetGo &&
-        !(pushed && along(position, most) > along(position, s.held)))
+        !(pushed && along(position, most) >= along(position, s.held) + kStickSwitch))
         want = s.held;
     else if (pushed)
         want = most;

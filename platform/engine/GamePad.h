@@ -44,6 +44,8 @@ public:
     // The stick counts as pushed beyond this share of its travel, and as let go below the second.
     static constexpr float kStickPush = 0.5f;
     static constexpr float kStickLetGo = 0.3f;
+    // A held arrow gives way to another only when the stick points this much further along it.
+    static constexpr float kStickSwitch = 0.3f;
 
     // Where the keys go: a press (first or repeated), or a release.
     using Emit = std::function<void(KeyCode, KeyPhase)>;
