@@ -150,9 +150,11 @@ TEST(HardKill, EveryKillLeavesAWholeFileWithOldOrNewValues) {
             }
             continue;
         }
-        // Any whole prefix of the stores made, from the last known on disk to the one in flight.
+        // Any whole prefix of the stores made, from the last known on disk to the one in flight; the
+        // first that fits (write 0 leaves the values of none, and the next child must start again
+        // from the sound setting then).
         long match = -1;
-        for (long k = before + 1; k >= committed && match < 0; --k)
+        for (long k = committed; k <= before + 1 && match < 0; ++k)
             if (*found == afterWrites(k)) match = k;
         ASSERT_GE(match, 0) << "kill " << round << ": values " << (*found)[0] << "," << (*found)[1] << ","
                             << (*found)[2] << " are those of no store from " << committed << " to "
