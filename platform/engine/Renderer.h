@@ -83,6 +83,9 @@ public:
         (void)item;
         return true;
     }
+    // Output pixels per design unit of the frame drawn: pictures at their design size are drawn at
+    // this scale (a renderer may keep them at their drawn size).
+    void setPixelScale(float pixelsPerUnit) { pixelScale_ = pixelsPerUnit; }
     // Counters for benchmarks and tests.
     virtual unsigned drawCalls() const = 0;
     virtual void resetDrawCalls() {}
@@ -100,6 +103,7 @@ public:
 
 protected:
     double coveredArea_ = 0;
+    float pixelScale_ = 1;
     Size frame_;
 };
 

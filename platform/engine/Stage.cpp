@@ -237,6 +237,7 @@ bool Stage::draw(bool whole) {
     }
     followOutputScale();
     const DrawTarget target = drawTarget();
+    r.setPixelScale(pixelScale_);
     drawing_.begin(target.size);
     record(drawing_, target.root, target.frameToTarget);
 

@@ -74,7 +74,7 @@ std::string unreachableDisplay(const char* driver) {
 
 // Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
 // room for a change of scene; bounded by the frame's area, whatever the frame's size.
-long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
+long long scaledCopyBudget(Size size) { return (long long)(1.25 * double(size.width) * double(size.height)); }
 
 } // namespace
 

@@ -167,7 +167,7 @@ static bool cutToFrame(SDL_Rect& src, SDL_FRect& dst, Size frame, double most) {
     return src.w > 0 && src.h > 0;
 }
 
-bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH) const {
+bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH, float textureScale) const {
     if (!software_ || plan.kind != QuadPlan::Kind::Copy || plan.flipH || plan.flipV) return false;
     // Under SDL's own output scale (a window scaling its frames) copies are scaled again anyway.
     float sx = 1, sy = 1;
@@ -175,10 +175,13 @@ bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH)
     if (sx != 1 || sy != 1) return false;
     const SDL_Rect px = copyPixels(plan);
     if ((px.w == sourceW && px.h == sourceH) || !scaled_.fits(px.w, px.h)) return false;
-    // Only a picture drawn at one scale both ways: a bar or a band stretched to a changing length
-    // would make a new copy at every length (it is drawn scaled, and whole, instead).
+    // Only a picture drawn at its design size (at the frame's pixels per unit), both ways: the
+    // scene's own pictures, few and steady. A bar stretched to a changing length, a zoom or a
+    // picture scaled up on purpose would make copy after copy; they are drawn scaled, and whole.
     const float kx = float(px.w) / float(sourceW), ky = float(px.h) / float(sourceH);
-    return std::fabs(kx - ky) <= 0.02f * std::max(kx, ky) + 1.5f / float(std::min(sourceW, sourceH));
+    const float natural = pixelScale_ / textureScale;
+    const float slack = 0.01f * natural + 1.5f / float(std::min(sourceW, sourceH));
+    return std::fabs(kx - natural) <= slack && std::fabs(ky - natural) <= slack;
 }
 
 bool SdlRenderer::clipsExactly(const DrawItem& item) const {
@@ -192,7 +195,7 @@ bool SdlRenderer::clipsExactly(const DrawItem& item) const {
     const float k = item.textureScale;
     const int sw = int(std::lround((item.rotated ? item.source.size.height : item.source.size.width) * k));
     const int sh = int(std::lround((item.rotated ? item.source.size.width : item.source.size.height) * k));
-    if (!item.rotated && usesScaledCopy(plan, sw, sh)) return true;
+    if (!item.rotated && usesScaledCopy(plan, sw, sh, k)) return true;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     return int(plan.w * sx) == sw && int(plan.h * sy) == sh;
@@ -234,7 +237,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         return;
     }
 
-    if (!rotated && usesScaledCopy(plan, src.w, src.h)) {
+    if (!rotated && usesScaledCopy(plan, src.w, src.h, k)) {
         const SDL_Rect dst = copyPixels(plan);
         if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), src, dst.w, dst.h);
             copy.texture) {

@@ -34,7 +34,7 @@ private:
     // The call drawTexture makes for these arguments.
     QuadPlan planTexture(bool rotated, Size local, const Affine& localToFrame, FrameQuad& quad) const;
     // True when an upright copy to `plan` goes through a scaled copy of the picture.
-    bool usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH) const;
+    bool usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH, float textureScale) const;
     SDL_Renderer* renderer_;
     ScaledCopies scaled_;
     bool clipped_ = false;
