@@ -72,15 +72,15 @@ std::string nodeBox(engine::Node* n) {
 std::string screenState(engine::Stage& stage, MainGameScreen& s) {
     engine::Node* root = s.rootNode;
     const bool playing = s.touchListener && s.touchListener->isEnabled() && !s.isShowReady &&
-                         !shown(s.readyLayer) && !s.isGameOver && !s.isLevelComplete;
+                         !shown(s.readyLayer) && !s.isGameOver() && !s.isLevelComplete();
     return engine::format(
         ",\"screen\":true,\"firstTime\":%s,\"classic\":%s,\"ready\":%s,\"resume\":%s,\"playing\":%s,"
         "\"paused\":%s,"
         "\"level\":%d,\"score\":%d,\"tiles\":%d,\"tileBox\":%s,\"tray\":%s,\"rate\":%s,\"soundOn\":%s,"
         "\"soundOff\":%s,\"sound\":%s,\"music\":%s",
         flag(shown(s.firstTimePopup)), centre(s.classicFirstButton).c_str(), flag(shown(s.readyLayer)),
-        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level + 1,
-        s.curScore, static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
+        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level() + 1,
+        s.curScore(), static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
         nodeBox(root->find("Tray")).c_str(), centre(root->find("Rate")).c_str(),
         centre(root->find("SoundOn")).c_str(), centre(root->find("SoundOff")).c_str(),
         flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
@@ -135,7 +135,7 @@ std::string layoutState(MainGameScreen& s) {
                           "\"timeLeft\":%.4f,\"moves\":%d,\"selected\":%s,\"cursor\":[%d,%d]",
                           flag(BoardView::of(s.rootNode).upright()), tile,
                           smallest == std::numeric_limits<float>::max() ? 0.f : smallest, all.json().c_str(),
-                          s.timeLeft, s.moveReset, selected.c_str(), cursor.col(), cursor.row());
+                          s.timeLeft(), s.moveReset(), selected.c_str(), cursor.col(), cursor.row());
 }
 
 std::string g_text; // the last answer, valid until the next call
