@@ -77,18 +77,19 @@ bench: build
 	scripts/run-benchmarks $(BUILD)
 
 # The browser version: libraries from Debian's sources (built once, kept in $(WEB_BUILD)/deps),
-# then our code; the page, script, wasm and packed resources land in $(WEB_BUILD)/.
+# then our code; the site (page, scripts, wasm, packed resources, manifest, icons, service worker)
+# lands alone in $(WEB_BUILD)/site/, the build files elsewhere in $(WEB_BUILD)/.
 web:
 	@scripts/install-deps --web
 	JOBS=$(JOBS) scripts/build-web-libs $(WEB_BUILD)/deps
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DVORREL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
-	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD)) >/dev/null
+	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD))/site >/dev/null
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
-	/usr/bin/python3 tools/precompress.py $(WEB_BUILD)
+	/usr/bin/python3 tools/precompress.py $(WEB_BUILD)/site
 
-# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium: the game
-# itself (web_test.py), then its records, load and idle costs (records_test.py).
+# Serves $(WEB_BUILD)/site/ on 127.0.0.1 and checks the game in Debian's headless Chromium: the
+# game itself (web_test.py), then its records, load and idle costs (records_test.py).
 web-test: web build
 	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
 	/usr/bin/python3 tests/web/records_test.py $(WEB_BUILD)

@@ -87,6 +87,18 @@ std::string screenState(engine::Stage& stage, MainGameScreen& s) {
         flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
 }
 
+// What a phone player sees of the keyboard's focus frame and of the ad's words.
+std::string phoneState(MainGameScreen* s, engine::Node* ad) {
+    const engine::FocusFrame* frame = s && s->keyboardFocus() ? s->keyboardFocus()->frame() : nullptr;
+    const auto* title = ad ? dynamic_cast<const engine::Label*>(ad->child("Title")) : nullptr;
+    std::string words = title ? title->string() : std::string();
+    for (char& c : words)
+        if (c == '"' || c == '\\') c = ' ';
+    const std::string pause = s ? centre(s->rootNode->find("Pause")) : std::string("null");
+    return engine::format(",\"focusFrame\":%s,\"adTitle\":\"%s\",\"pause\":%s", flag(shown(frame)),
+                          words.c_str(), pause.c_str());
+}
+
 // For the upright and turn checks: how the board lies, a tile's width and the smallest side of any
 // button shown (frame pixels), everything shown in one box, and the game state a turn must keep.
 void addButtons(engine::Node* n, FrameBox& all, float& smallest) {
@@ -159,6 +171,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
     MainGameScreen* s = MainGameScreen::s_Instance;
     g_text +=
         s && s->isRunning() ? screenState(stage, *s) + layoutState(*s) : std::string(",\"screen\":false");
+    g_text += phoneState(s && s->isRunning() ? s : nullptr, ad);
     g_text += "}";
     return g_text.c_str();
 }

@@ -27,6 +27,8 @@ EM_JS(void, js_sleeping, (), { window.vorrelPage.sleeps++; });
 EM_JS(void, js_quiet_loop, (int quiet), { window.vorrelPage.quietLoop = !!quiet; });
 EM_JS(void, js_storage_ready, (), { Module.vorrelStorage.gameReady(); });
 EM_JS(void, js_fetch_late, (const char* files), { Module.vorrelLate.fetch(UTF8ToString(files)); });
+EM_JS(void, js_level_in_play, (int on), { window.vorrelPage.levelInPlay(on); });
+EM_JS(int, js_touch_screen, (), { return window.vorrelPage.touchScreen() ? 1 : 0; });
 EM_JS(char*, js_version_text, (), { return allocateUTF8(String(window.vorrelPage.versionText)); });
 
 std::string taken(char* text) {
@@ -63,6 +65,8 @@ void sleeping() { js_sleeping(); }
 void quietLoop(bool quiet) { js_quiet_loop(quiet ? 1 : 0); }
 void storageReady() { js_storage_ready(); }
 void fetchLateFiles(const std::string& files) { js_fetch_late(files.c_str()); }
+void levelInPlay(bool on) { js_level_in_play(on ? 1 : 0); }
+bool touchScreen() { return js_touch_screen() != 0; }
 std::unique_ptr<host::PageCalls> makePageCalls() { return std::make_unique<ScriptPageCalls>(); }
 
 } // namespace page

@@ -35,6 +35,10 @@ void storageReady();
 // Fetches `files` (';'-separated, relative to the resources) into the resources folder; each one
 // is announced through vorrel_late_file_arrived.
 void fetchLateFiles(const std::string& files);
+// A phone's life cycle (phone.js): the screen's wake lock follows the level in play; a touch
+// screen gets its own words.
+void levelInPlay(bool on);
+bool touchScreen();
 
 std::unique_ptr<host::PageCalls> makePageCalls();
 

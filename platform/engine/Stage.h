@@ -173,6 +173,9 @@ public:
     // True from the last touch, mouse button, wheel or mouse move of a few pixels to the next key:
     // the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
+    // Hides the focus frame until the next key, as a touch does (a phone's page starts so: the
+    // frame shows once a key is pressed).
+    void hideFocusUntilKey() { pointerInUse_ = true; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
     // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
