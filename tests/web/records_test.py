@@ -82,7 +82,8 @@ def with_browser(body):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    build = os.path.join(root, "site")  # the site folder make web writes
     for name in FIRST_LOAD:
         if not os.path.exists(os.path.join(build, name)):
             print("records_test: %s is missing: run make web" % os.path.join(build, name))
@@ -90,7 +91,7 @@ def main():
     run = Run(build, None)
     server = FileServer(build)
     try:
-        checks(run, server, build)
+        checks(run, server, build, root)
     finally:
         server.close()
     for key, value in run.figures.items():
@@ -104,7 +105,7 @@ def compressed_size(build, name, suffix):
     return os.path.getsize(path + suffix) if os.path.exists(path + suffix) else None
 
 
-def checks(run, server, build):
+def checks(run, server, build, root):
     def toggle_sound(page):
         """The sound switch, in a level (the mode choice leaves the menu off); returns the new setting."""
         state = inspect(page)
@@ -304,7 +305,7 @@ def checks(run, server, build):
         browser.close_page(page)
 
     def picture_sets(browser):
-        scales = [int(s) for s in open(os.path.join(build, "cmake", "web", "package", "scales.txt")).read().split()]
+        scales = [int(s) for s in open(os.path.join(root, "cmake", "web", "package", "scales.txt")).read().split()]
         page = open_game(browser, server)
         urls = [e["params"]["request"]["url"] for e in page.events if e["method"] == "Network.requestWillBeSent"]
         assert not [u for u in urls if "vorrel-@" in u], "a 1x screen fetched a larger set: %s" % urls
