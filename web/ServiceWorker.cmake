@@ -6,10 +6,8 @@ if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${TEMPLATE}")
 endif()
 file(GLOB_RECURSE files RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
-# Not precached: the gzip and brotli copies (a server sends them in place of their files), and the
-# larger picture sets, of which a page fetches only its own (the worker keeps that one as it comes).
+# Not precached: the gzip and brotli copies (a server sends them in place of their files).
 list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
-list(FILTER files EXCLUDE REGEX "^vorrel-@[0-9]x\\.")
 list(SORT files)
 set(digest "")
 set(SITE_FILES "")

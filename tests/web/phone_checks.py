@@ -223,6 +223,8 @@ def checks(run, server, browser):
                 f.write(html)
             subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + os.path.join(SOURCE, "web", "sw.js.in"),
                             "-P", os.path.join(SOURCE, "web", "ServiceWorker.cmake")], check=True)
+            # As make web does last: the compressed copies follow the files they stand in for.
+            subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "tools", "precompress.py"), site], check=True)
             new_name, _ = worker_files(site)
             assert new_name != name, "a changed page kept the cache name %s" % name
             own = FileServer(site, port)
@@ -241,6 +243,10 @@ def checks(run, server, browser):
         name, files = worker_files(run.site)
         on_disk = sorted(os.path.relpath(os.path.join(d, f), run.site)
                          for d, _, names in os.walk(run.site) for f in names)
+        # The gzip and brotli copies stand in for their files (a server sends them as encodings).
+        copies = [f for f in on_disk if f.endswith((".gz", ".br"))]
+        assert all(f[:-3] in on_disk for f in copies), "compressed copies without their file: %s" % copies
+        on_disk = [f for f in on_disk if f not in copies]
         assert on_disk == sorted(files + ["sw.js"]), "the site folder holds %s, the worker keeps %s" % (on_disk, files)
         build_files = [f for f in on_disk if re.search(r"(CMake|\.ninja|\.o$|\.a$|/deps/|^deps/|\.log$)", f)]
         assert not build_files, "build files in the site: %s" % build_files
