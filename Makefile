@@ -77,16 +77,17 @@ bench: build
 	scripts/run-benchmarks $(BUILD)
 
 # The browser version: libraries from Debian's sources (built once, kept in $(WEB_BUILD)/deps),
-# then our code; the page, script, wasm and packed resources land in $(WEB_BUILD)/.
+# then our code; the site (page, scripts, wasm, packed resources, manifest, icons, service worker)
+# lands alone in $(WEB_BUILD)/site/, the build files elsewhere in $(WEB_BUILD)/.
 web:
 	@scripts/install-deps --web
 	JOBS=$(JOBS) scripts/build-web-libs $(WEB_BUILD)/deps
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DVORREL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
-	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD)) >/dev/null
+	  -DVORREL_WEB_OUT=$(abspath $(WEB_BUILD))/site >/dev/null
 	NODE_PATH=/usr/share/nodejs EM_CACHE=/usr/share/emscripten/cache cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
-# Serves $(WEB_BUILD)/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
+# Serves $(WEB_BUILD)/site/ on 127.0.0.1 and checks the game in Debian's headless Chromium.
 web-test: web build
 	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) $(BUILD)/vorrel
 

@@ -97,7 +97,7 @@ driver::Driver* playingGame(engine::Size size = {1365, 768},
 // back now and then (the bar jumps once, then shrinks on as before).
 void keepTheLevelRunning() {
     MainGameScreen* s = MainGameScreen::s_Instance;
-    if (s->timeLeft < 5) s->timeLeft = s->timeTotal;
+    if (s->timeLeft() < 5) s->session().setTimeLeft(s->timeTotal());
 }
 
 template <class Fn> void measure(benchmark::State& state, Fn&& oneFrame, engine::Size size = {1365, 768}) {
@@ -205,7 +205,7 @@ void BM_WholeSplash(benchmark::State& state) {
 void BM_ScreenStep(benchmark::State& state) {
     measure(state, [] {
         MainGameScreen* s = MainGameScreen::s_Instance;
-        s->timeLeft = s->timeTotal; // keep the level running however long the benchmark takes
+        s->session().setTimeLeft(s->timeTotal()); // keep the level running however long the benchmark takes
         s->update(1.0f / 60);
     });
 }

@@ -3,7 +3,7 @@
 
 #include "PlayerInput.h"
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 
 #include <engine/Geometry.h>
 

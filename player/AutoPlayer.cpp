@@ -94,11 +94,11 @@ void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reas
     GameSummary summary;
     summary.result = result;
     summary.reason = std::move(reason);
-    summary.mode = s.gameMode;
+    summary.mode = s.gameMode();
     summary.levelsCleared = levelsCleared_;
-    summary.score = s.curScore;
-    summary.bestScore = s.bestScore;
-    summary.reshufflesLeft = std::max(0, s.moveReset);
+    summary.score = s.curScore();
+    summary.bestScore = s.bestScore();
+    summary.reshufflesLeft = std::max(0, s.moveReset());
     summary.frames = stage().frameCount() - gameStartFrame_;
     summary.gameSeconds = stage().gameTime() - gameStartTime_;
     summary.drawnFrames = stage().drawnFrameCount() - gameStartDrawn_;
@@ -151,7 +151,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         wait(buttonGap_);
         return;
     }
-    if (s.isGameOver) {
+    if (s.isGameOver()) {
         if (!shown(s.losePopup)) return;
         if (gameRunning_) endGame(s, "lost");
         if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
@@ -159,14 +159,14 @@ void AutoPlayer::act(MainGameScreen& s) {
         press(s, s.replayLoseButton);
         return;
     }
-    if (s.isLevelComplete && s.dealtTiles == 0) {
+    if (s.isLevelComplete() && s.dealtTiles == 0) {
         // Nothing was dealt, so nothing was cleared: a broken game, never a completed one.
         failed_ = true;
         endGame(s, "failed", "the board was dealt without tiles");
         stage().end();
         return;
     }
-    if (s.isLevelComplete) {
+    if (s.isLevelComplete()) {
         if (!screenCounted_) {
             screenCounted_ = true;
             ++levelsCleared_;
@@ -182,7 +182,7 @@ void AutoPlayer::act(MainGameScreen& s) {
         // Every game is played in the mode asked for: Replay plays the same mode again, and the
         // popup's other button the other one.
         startGame();
-        if (options_.mode == s.gameMode)
+        if (options_.mode == s.gameMode())
             press(s, popup->find("Board/Replay"));
         else
             press(s, popup->find(options_.mode == Extend ? "Board/Extend" : "Board/Classic"));
@@ -208,11 +208,11 @@ void AutoPlayer::act(MainGameScreen& s) {
 const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking) {
     thinking = false;
     if (!search_) {
-        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix;
+        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix();
         if (onPlan) return &plan_[planStep_];
-        if (s.boardMatrix == plannedFor_) return nullptr; // thought about already: nothing to plan
-        plannedFor_ = s.boardMatrix;
-        search_ = std::make_unique<PlanSearch>(s.boardMatrix, boardSlideFor(s.level), kPlanBudget);
+        if (s.boardMatrix() == plannedFor_) return nullptr; // thought about already: nothing to plan
+        plannedFor_ = s.boardMatrix();
+        search_ = std::make_unique<PlanSearch>(s.boardMatrix(), boardSlideFor(s.level()), kPlanBudget);
         thinkingSeconds_ = 0;
     }
     const double began = stage().backend().seconds();
@@ -225,7 +225,7 @@ const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking
     plan_ = search_->plan();
     planStep_ = 0;
     search_.reset();
-    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level + 1,
+    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level() + 1,
                 thinkingSeconds_ * 1000);
     return nextPlannedMove(s, thinking);
 }
@@ -241,15 +241,15 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
         std::optional<BoardPos> partner;
         if (asPlanned)
             partner = planned->move.b;
-        else if (std::optional<Move> m = choosePartner(s.boardMatrix, a, boardSlideFor(s.level)))
+        else if (std::optional<Move> m = choosePartner(s.boardMatrix(), a, boardSlideFor(s.level())))
             partner = m->b;
         if (partner) {
             BoardPos b = *partner;
             // The game's own judgement decides; the plan only proposes.
-            if (s.boardMatrix[a] == s.boardMatrix[b] &&
+            if (s.boardMatrix()[a] == s.boardMatrix()[b] &&
                 s.isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
-                            s.curScore + 20);
+                            s.curScore() + 20);
                 input_->tapCell(s, b);
                 if (asPlanned) ++planStep_;
                 misses_ = 0;
@@ -267,7 +267,7 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
     BoardPos first;
     if (planned) {
         first = planned->move.a;
-    } else if (std::optional<Move> m = chooseMove(s.boardMatrix, boardSlideFor(s.level))) {
+    } else if (std::optional<Move> m = chooseMove(s.boardMatrix(), boardSlideFor(s.level()))) {
         first = m->a;
     } else {
         return false; // stuck: the game reshuffles on its next step

@@ -6,7 +6,7 @@
 #include "PlanSearch.h"
 #include "PlayerInput.h"
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 
 #include <engine/Geometry.h>
 

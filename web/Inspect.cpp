@@ -10,6 +10,7 @@
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
+#include <engine/Text.h>
 
 #include <emscripten.h>
 
@@ -71,18 +72,30 @@ std::string nodeBox(engine::Node* n) {
 std::string screenState(engine::Stage& stage, MainGameScreen& s) {
     engine::Node* root = s.rootNode;
     const bool playing = s.touchListener && s.touchListener->isEnabled() && !s.isShowReady &&
-                         !shown(s.readyLayer) && !s.isGameOver && !s.isLevelComplete;
+                         !shown(s.readyLayer) && !s.isGameOver() && !s.isLevelComplete();
     return engine::format(
         ",\"screen\":true,\"firstTime\":%s,\"classic\":%s,\"ready\":%s,\"resume\":%s,\"playing\":%s,"
         "\"paused\":%s,"
         "\"level\":%d,\"score\":%d,\"tiles\":%d,\"tileBox\":%s,\"tray\":%s,\"rate\":%s,\"soundOn\":%s,"
         "\"soundOff\":%s,\"sound\":%s,\"music\":%s",
         flag(shown(s.firstTimePopup)), centre(s.classicFirstButton).c_str(), flag(shown(s.readyLayer)),
-        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level + 1,
-        s.curScore, static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
+        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level() + 1,
+        s.curScore(), static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
         nodeBox(root->find("Tray")).c_str(), centre(root->find("Rate")).c_str(),
         centre(root->find("SoundOn")).c_str(), centre(root->find("SoundOff")).c_str(),
         flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
+}
+
+// What a phone player sees of the keyboard's focus frame and of the ad's words.
+std::string phoneState(MainGameScreen* s, engine::Node* ad) {
+    const engine::FocusFrame* frame = s && s->keyboardFocus() ? s->keyboardFocus()->frame() : nullptr;
+    const auto* title = ad ? dynamic_cast<const engine::Label*>(ad->child("Title")) : nullptr;
+    std::string words = title ? title->string() : std::string();
+    for (char& c : words)
+        if (c == '"' || c == '\\') c = ' ';
+    const std::string pause = s ? centre(s->rootNode->find("Pause")) : std::string("null");
+    return engine::format(",\"focusFrame\":%s,\"adTitle\":\"%s\",\"pause\":%s", flag(shown(frame)),
+                          words.c_str(), pause.c_str());
 }
 
 // For the upright and turn checks: how the board lies, a tile's width and the smallest side of any
@@ -122,7 +135,7 @@ std::string layoutState(MainGameScreen& s) {
                           "\"timeLeft\":%.4f,\"moves\":%d,\"selected\":%s,\"cursor\":[%d,%d]",
                           flag(BoardView::of(s.rootNode).upright()), tile,
                           smallest == std::numeric_limits<float>::max() ? 0.f : smallest, all.json().c_str(),
-                          s.timeLeft, s.moveReset, selected.c_str(), cursor.col(), cursor.row());
+                          s.timeLeft(), s.moveReset(), selected.c_str(), cursor.col(), cursor.row());
 }
 
 std::string g_text; // the last answer, valid until the next call
@@ -149,6 +162,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
     MainGameScreen* s = MainGameScreen::s_Instance;
     g_text +=
         s && s->isRunning() ? screenState(stage, *s) + layoutState(*s) : std::string(",\"screen\":false");
+    g_text += phoneState(s && s->isRunning() ? s : nullptr, ad);
     g_text += "}";
     return g_text.c_str();
 }

@@ -23,6 +23,8 @@ EM_JS(void, js_game_ended, (), { window.vorrelPage.gameEnded(); });
 EM_JS(void, js_game_failed, (), { window.vorrelPage.gameFailed(); });
 EM_JS(void, js_analytics, (const char* json), { window.vorrelPage.analyticsEvent(UTF8ToString(json)); });
 EM_JS(void, js_open_link, (const char* url), { window.vorrelPage.openLink(UTF8ToString(url)); });
+EM_JS(void, js_level_in_play, (int on), { window.vorrelPage.levelInPlay(on); });
+EM_JS(int, js_touch_screen, (), { return window.vorrelPage.touchScreen() ? 1 : 0; });
 EM_JS(char*, js_version_text, (), { return allocateUTF8(String(window.vorrelPage.versionText)); });
 
 std::string taken(char* text) {
@@ -55,6 +57,8 @@ void frameDrawn() { js_frame(); }
 void stepTaken() { js_step(); }
 void gameEnded() { js_game_ended(); }
 void gameFailed() { js_game_failed(); }
+void levelInPlay(bool on) { js_level_in_play(on ? 1 : 0); }
+bool touchScreen() { return js_touch_screen() != 0; }
 std::unique_ptr<host::PageCalls> makePageCalls() { return std::make_unique<ScriptPageCalls>(); }
 
 } // namespace page

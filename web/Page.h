@@ -26,6 +26,10 @@ void frameDrawn();
 void stepTaken();
 void gameEnded();
 void gameFailed(); // the game could not start; the console has said why
+// A phone's life cycle (phone.js): the screen's wake lock follows the level in play; a touch
+// screen gets its own words.
+void levelInPlay(bool on);
+bool touchScreen();
 
 std::unique_ptr<host::PageCalls> makePageCalls();
 

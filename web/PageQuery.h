@@ -1,7 +1,7 @@
 // The page's address options: index.html?autoplay=1&seed=N&mode=classic|extend&games=N&...
 #pragma once
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 // the page's canvas and hands each animation frame of the browser to the game's fixed step.
 #include "Page.h"
 #include "PageQuery.h"
+#include "Phone.h"
 #include "StepClock.h"
 
 #include "AutoPlayer.h"
@@ -38,12 +39,15 @@ struct WebGame {
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
+    bool finished = false;
     SavingNotices savingNotices;
 };
 
 WebGame* g_game = nullptr; // lives until the game ends
 
 void finish() {
+    if (g_game->finished) return;
+    g_game->finished = true;
     engine::Stage& stage = engine::Stage::get();
     emscripten_cancel_main_loop();
     if (g_game->autoPlayer && g_game->autoPlayer->failed())
@@ -85,6 +89,14 @@ void onAnimationFrame() {
 
 } // namespace
 
+// Leaving the page (closed, reloaded, gone elsewhere) ends the game as the exit question's quit
+// does: the stage ends and shuts down, and the game screen's leave hook keeps the best score.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorrel_leave() {
+    if (!g_game || g_game->finished || !engine::Stage::exists()) return;
+    engine::Stage::get().end();
+    finish();
+}
+
 int main() {
     const PageQueryResult parsed = parsePageQuery(page::query());
     for (const std::string& error : parsed.errors)
@@ -95,6 +107,7 @@ int main() {
     if (options.verbose) engine::setLogToStderr(true);
     if (options.seed) setFixedRandomSeed(*options.seed);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
+    phone::beforeStart();
     // Events go to the page, not to a file.
     host::AnalyticsSink::get().setPath("");
     host::install(std::make_unique<host::BrowserHost>(Native::AppActivityClassName, page::makePageCalls()));
@@ -153,11 +166,13 @@ int main() {
     if (const std::string& why = stage.settings().notSavingReason(); !why.empty())
         page::reportError("vorrel: scores and settings will not be saved this time: " + why);
     SavingNotices::atStart(stage);
+    phone::started(stage);
     stage.setFrameHook([&stage] {
         g_game->savingNotices.afterFrame(stage);
         // The simulated ad network runs on game time, so it stands still in the background.
         ads::AdsPlugin::get().followStageTime();
         if (g_game->autoPlayer && !stage.endRequested()) g_game->autoPlayer->onFrame();
+        phone::afterFrame(stage);
     });
 
     // 0 frames a second: the browser's animation frames drive the loop.

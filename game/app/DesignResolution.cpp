@@ -17,7 +17,7 @@ constexpr Band kBands[] = {
     {1.3f, 1.5f, {1, "CSD4x3", 1024, 768, kExact}},
     {1.5f, 1.6f, {2, "CSD3x2", 1152, 768, kExact}},
     {1.6f, 1.7f, {3, "CSD15x9", 1280, 768, kExact}},
-    {1.7f, 1.79f, {4, "CSD16x9", 1365, 768, kExact}},
+    {1.7f, kWideRatio, {4, "CSD16x9", 1365, 768, kExact}},
 };
 
 constexpr DesignResolution kNarrow{0, "CSD4x3", 1024, 768, engine::FitPolicy::ShowAll};

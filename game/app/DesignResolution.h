@@ -26,6 +26,10 @@ inline constexpr const char* kUprightFolder = "CSDUpright";
 inline constexpr float kUprightWidth = 768;
 inline constexpr float kUprightHeight = 1520;
 
+// Frames at least this wide for their height are band 5: the 16:9 layout at a fixed height, which the
+// screen centres in the frame.
+inline constexpr float kWideRatio = 1.79f;
+
 // Every layout folder a band can choose; exactly one of them is registered at launch.
 inline constexpr std::array<const char*, 5> kRatioFolders{"CSD4x3", "CSD3x2", "CSD15x9", "CSD16x9",
                                                           kUprightFolder};

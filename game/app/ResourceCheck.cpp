@@ -4,7 +4,8 @@
 
 #include "app/DesignResolution.h"
 #include "app/PictureSizeCheck.h"
-#include "screen/ModeRules.h"
+#include "rules/ModeRules.h"
+#include "screen/MenuButtons.h"
 #include "screen/Tuvo.h"
 
 #include <ads/AdsConfig.h>
@@ -79,7 +80,7 @@ std::vector<LayoutNeed> mainLayerNodes() {
         {"PopupsLayer/Lose/Board/Scores", Kind::BitmapText},
         {"PopupsLayer/Lose/Board/BestScore", Kind::BitmapText},
     };
-    for (const char* button : {"New", "Exit", "Pause", "Top", "Rate", "SoundOn", "SoundOff"})
+    for (const char* button : kMenuButtons)
         nodes.push_back({button, Kind::Button});
     return nodes;
 }

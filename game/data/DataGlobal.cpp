@@ -108,3 +108,14 @@ std::string DataGlobal::convertBinaryToASCII(std::string text) {
     engine::log("%s", result.c_str());
     return result;
 }
+
+void DataGlobal::setBestScoreOf(GameMode mode, int score) {
+    if (mode == Classic)
+        setBestScore(score);
+    else
+        setBestScoreExtend(score);
+}
+
+int DataGlobal::getBestScoreOf(GameMode mode) {
+    return mode == Classic ? getBestScore() : getBestScoreExtend();
+}

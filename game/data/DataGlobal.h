@@ -1,7 +1,7 @@
 // State handed from one game screen to the next, and the encoded values kept across runs.
 #pragma once
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +36,9 @@ public:
     int getBestScore();
     void setBestScoreExtend(int score);
     int getBestScoreExtend();
+    // The best score of a mode: the two above, chosen by the mode.
+    void setBestScoreOf(GameMode mode, int score);
+    int getBestScoreOf(GameMode mode);
 
     // ---- the text encoding of stored keys and values
     std::string encoded(std::string text);

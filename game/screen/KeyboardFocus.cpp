@@ -3,6 +3,7 @@
 
 #include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
+#include "screen/MenuButtons.h"
 
 #include <engine/Log.h>
 #include <engine/Stage.h>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kMenuRow[] = {"New", "Pause", "Top", "Rate", "SoundOn", "SoundOff", "Exit"};
 constexpr engine::Color4B kRingColor{255, 214, 0, 255};   // warm yellow round buttons
 constexpr engine::Color4B kCursorColor{0, 224, 255, 255}; // cyan brackets, unlike the tile's own frame
 constexpr float kRingThickness = 5;
@@ -135,7 +135,7 @@ void KeyboardFocus::collectButtons() {
     buttons_.clear();
     if (!group_) {
         if (!screen_.rootNode) return;
-        for (const char* name : kMenuRow)
+        for (const char* name : kMenuButtons)
             if (auto* b = dynamic_cast<engine::Button*>(screen_.rootNode->child(name)); reachable(b))
                 buttons_.push_back(b);
         return;

@@ -5,8 +5,7 @@
 #include "screen/MainGameScreen.h"
 
 namespace {
-// Windows at least this wide for their height put x = 682 of the layout at the centre.
-constexpr float kWideRatio = 1.79f;
+// Windows of the wide band (kWideRatio) put x = 682 of the layout at the centre.
 constexpr float kLayoutCentreX = 682;
 } // namespace
 

@@ -2,13 +2,17 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "data/GameRandom.h"
 #include "screen/KeyboardFocus.h"
 
 #include <engine/Log.h>
+#include <engine/Stage.h>
+
+#include <utility>
 
 MainGameScreen* MainGameScreen::s_Instance = nullptr;
 
-MainGameScreen::MainGameScreen() = default;
+MainGameScreen::MainGameScreen() : session_(gameRandom()) {}
 
 // The tiles go first: the list holds the last references on tiles already detached from the layer.
 MainGameScreen::~MainGameScreen() { listTuvo.clear(); }
@@ -28,14 +32,19 @@ engine::RefPtr<engine::Scene> MainGameScreen::scene() {
     return scene;
 }
 
+// The screen leaves at once (its leave hook runs, it sees no more input, frames or timers, and the
+// next getInstance() builds a fresh one); the object itself is freed once the running handlers are
+// done, so a handler that called this can finish on it.
 void MainGameScreen::destroy() {
-    removeAllChildren();
     // Detaching runs the leave hook while every field is still intact.
     removeFromParent();
     if (MainGameScreen* screen = s_Instance) {
         screen->cleanup();
         s_Instance = nullptr;
-        screen->unref(); // frees the screen: nothing may touch it after this line
+        // The creation reference goes to the stage.
+        engine::RefPtr<engine::Node> kept(screen);
+        screen->unref();
+        engine::Stage::get().releaseAfterHandlers(std::move(kept));
     }
 }
 
@@ -43,13 +52,10 @@ void MainGameScreen::onEnter() { engine::Layer::onEnter(); }
 
 void MainGameScreen::onExit() {
     DataGlobal* data = DataGlobal::getInstance();
-    if (!isLevelComplete) {
+    if (!isLevelComplete()) {
         engine::log("Restert game");
         data->setLevel(0);
     }
-    if (gameMode == Classic)
-        data->setBestScore(bestScore);
-    else
-        data->setBestScoreExtend(bestScore);
+    data->setBestScoreOf(gameMode(), bestScore());
     engine::Layer::onExit();
 }

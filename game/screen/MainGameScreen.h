@@ -1,8 +1,10 @@
-// The game's one playing screen: board, heads-up display, overlays and popups, and the flow state.
-// Its members are spread over board/, rules/ and screen/ by concern; this header is the class.
+// The game's one playing screen: board, heads-up display, overlays and popups. The level's state
+// and the game's decisions are its GameSession's (rules/GameSession.h); the screen drives the
+// session and shows what it decides. Its members live in screen/, one file per concern.
 #pragma once
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
+#include "rules/GameSession.h"
 #include "screen/BoardNames.h"
 #include "screen/Tuvo.h"
 
@@ -17,7 +19,7 @@
 
 class KeyboardFocus;
 
-class MainGameScreen : public engine::Layer {
+class MainGameScreen : public engine::Layer, private logic::MatchSink {
 public:
     // The screen's layout; the popups and overlays it names live in it.
     static constexpr const char* kMainLayout = "MainLayer.csb";
@@ -49,14 +51,14 @@ public:
     static constexpr const char* kDialogRateName = "DialogRate";
     static constexpr const char* kDialogQuitName = "DialogQuit";
 
-    // ---- board grid and dealing (board/)
+    // ---- board grid and dealing
     void creatBoardTuvo(int kindCount);
     engine::Vec2 convertPosInBoardToWord(BoardPos p);
     void swapTypeTuvoInList(BoardPos a, BoardPos b);
     Tuvo* getTuvoFromListByPosInBoard(BoardPos p);
     Tuvo* getTuvoByType(TypeOfTuvo k);
 
-    // ---- path search and connection line (board/)
+    // ---- path search and connection line
     bool isChooseCorrect(BoardPos& a, BoardPos& b, LineDrawing draw);
     bool checkLineRow(int u, int v, int y);
     bool checkLineCol(int u, int v, int x);
@@ -66,7 +68,7 @@ public:
     void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, LineDrawing draw);
     void createLineConect(BoardPos& p1, BoardPos& p2, BoardPos& p3, BoardPos& p4, LineDrawing draw);
 
-    // ---- removal, availability, reshuffle (board/)
+    // ---- removal, availability, reshuffle
     void updateStaticBoard(BoardPos& a, BoardPos& b);
     bool isAvailable();
     // The list comes by const reference: same answer as a copy, without the copy.
@@ -74,7 +76,7 @@ public:
     void resetBoard();
     void resetTuvo();
 
-    // ---- board shifting by level (rules/)
+    // ---- board shifting by level
     void updateBoardByLevel(int levelIndex, const BoardPos& first, const BoardPos& second);
     void updateColDown(int column, int lo, int hi);
     void updateColUp(int column, int lo, int hi);
@@ -93,13 +95,13 @@ public:
     void updateHRHL(int row);
     void updateHLHR(int row);
 
-    // ---- loop, scoring, end of level (screen/)
+    // ---- loop, scoring, end of level
     void updateScore();
     void showCompleteMode(const GameMode& mode);
     void touchNext(engine::Node* sender, engine::TouchPhase phase);
     void touchReplayLose(engine::Node* sender, engine::TouchPhase phase);
 
-    // ---- overlays and button states (screen/)
+    // ---- overlays and button states
     void addBackgroudBlack(engine::Node* node);
     void enableAllButton(bool enable);
     void hideAllButton();
@@ -110,7 +112,7 @@ public:
     void touchPause(engine::Node* sender, engine::TouchPhase phase);
     void touchResume(engine::Node* sender, engine::TouchPhase phase);
 
-    // ---- new game and mode choice (screen/)
+    // ---- new game and mode choice
     void touchNew(engine::Node* sender, engine::TouchPhase phase);
     void touchCancelNew(engine::Node* sender, engine::TouchPhase phase);
     void touchClassic(engine::Node* sender, engine::TouchPhase phase);
@@ -119,7 +121,7 @@ public:
     void touchExtendFirst(engine::Node* sender, engine::TouchPhase phase);
     void playGameWithMode(GameMode mode);
 
-    // ---- high-score, exit and rate popups (screen/)
+    // ---- high-score, exit and rate popups
     void touchTop(engine::Node* sender, engine::TouchPhase phase);
     void touchOkHigh(engine::Node* sender, engine::TouchPhase phase);
     void touchExit(engine::Node* sender, engine::TouchPhase phase);
@@ -129,10 +131,27 @@ public:
     void touchQuit(engine::Node* sender, engine::TouchPhase phase);
     void quitGame();
 
-    // ---- ads and sound toggles (screen/)
+    // ---- ads and sound toggles
     void showInterstitial();
     void touchSoundOn(engine::Node* sender, engine::TouchPhase phase);
     void touchSoundOff(engine::Node* sender, engine::TouchPhase phase);
+
+    // ---- the level's state, read from its session
+    const logic::GameSession& session() const { return session_; }
+    // To set a moment up (tests, benchmarks): the clock, the level, the reshuffles left.
+    logic::GameSession& session() { return session_; }
+    const BoardMatrix& boardMatrix() const { return session_.board(); }
+    GameMode gameMode() const { return session_.mode(); }
+    float timeTotal() const { return session_.timeTotal(); }
+    float timeLeft() const { return session_.timeLeft(); }
+    int curScore() const { return session_.score(); }
+    int bestScore() const { return session_.bestScore(); }
+    int level() const { return session_.level(); }
+    int levelCount() const { return session_.levelCount(); }
+    int moveReset() const { return session_.reshufflesLeft(); }
+    bool isGameOver() const { return session_.isGameOver(); }
+    bool isBoardCreated() const { return session_.isBoardCreated(); }
+    bool isLevelComplete() const { return session_.isLevelComplete(); }
 
     // ---- fields, in the order of the screen's design
     engine::Size winSize{0, 0};
@@ -144,20 +163,8 @@ public:
     engine::WeakPtr<Tuvo> secondChoose;
     engine::ProgressBar* timerBar = nullptr;
     std::vector<engine::RefPtr<Tuvo>> listTuvo;
-    BoardMatrix boardMatrix;
-    GameMode gameMode = Classic;
-    float timeTotal = 0;
-    int curScore = 0;
-    int bestScore = 0;
-    float timeLeft = 0;
-    int level = 0;
-    int levelCount = 0;
-    int moveReset = 0;
-    bool isGameOver = false;
-    bool isBoardCreated = false;
     // Tiles the board was dealt with; 0 when the sheet lacked their pictures (nothing to play).
     int dealtTiles = 0;
-    bool isLevelComplete = false;
     bool isShowExit = false;
     bool isShowRate = false;
     bool isShowReady = false;
@@ -218,12 +225,19 @@ private:
     void showFirstTimeModeChoice();
     void dealAndShowReady();
 
-    // Loop phases and the end of a level.
-    int handedOnScore() const;
+    // What the loop shows of the step's decisions.
     void fillAndShowLosePopup();
     void loseByTime();
-    void winLevel();
-    void spendReshuffle();
+    void winLevel(const logic::GameSession::Step& step);
+    void loseStuck(bool reshufflesExhausted);
+    void showReshuffled();
+    // The score label, and the record stored the moment it is made.
+    void showScore(bool bestRaised);
+    // The tiles follow the session's board: the pair taken off, a tile slid from one cell to another.
+    void onTaken(BoardPos first, BoardPos second) override;
+    void onSlide(BoardPos from, BoardPos to) override;
+    // The connection line of a found path.
+    void drawConnection(Path& path, LineDrawing draw);
 
     // Exit popup: opened over the ready overlay or the first-screen popup by the back key, closed by
     // "Cancel" or the back key.
@@ -232,6 +246,11 @@ private:
     void closeExitPopup();
     void resumeFromPause();
 
+    // What the loop does with the step's decisions; the board the members work on.
+    void applyStep(const logic::GameSession::Step& step);
+    BoardMatrix& board() { return session_.board(); }
+
+    logic::GameSession session_;
     RunningSwitches switchesBeforeExit_;
     std::unique_ptr<KeyboardFocus> keyboardFocus_;
     // Keeps the listener alive; `touchListener` is the handle the flow uses.

@@ -1,6 +1,4 @@
 // The screen's board members: dealing the tiles, cell positions, and the look-ups in listTuvo.
-#include "board/Dealing.h"
-#include "data/GameRandom.h"
 #include "screen/BoardView.h"
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
@@ -10,20 +8,19 @@
 #include <utility>
 
 void MainGameScreen::creatBoardTuvo(int kindCount) {
-    const std::vector<TypeOfTuvo> deal = logic::dealKinds(kindCount, gameRandom());
-    logic::fillBoard(boardMatrix, deal);
+    session_.deal(kindCount);
 
     engine::Node* layer = rootNode ? rootNode->child("TuvosLayer") : nullptr;
     for (int x = kFirstCol; x <= kLastCol; ++x)
         for (int y = kFirstRow; y <= kLastRow; ++y) {
-            TypeOfTuvo kind = boardMatrix.at(x, y);
+            TypeOfTuvo kind = board().at(x, y);
             if (kind == kNoTuvo) continue;
             engine::RefPtr<Tuvo> tile = Tuvo::create(kind);
             if (!tile) {
                 // Without its sprite the cell cannot be played or shown: keep the matrix honest.
                 engine::log("creatBoardTuvo: no tile for kind %i (is %s complete?)", static_cast<int>(kind),
                             Tuvo::kSheet);
-                boardMatrix.at(x, y) = kNoTuvo;
+                board().at(x, y) = kNoTuvo;
                 continue;
             }
             placeTuvo(*this, *tile, cellAt(x, y));
@@ -37,7 +34,7 @@ engine::Vec2 MainGameScreen::convertPosInBoardToWord(BoardPos p) {
     return BoardView::of(rootNode).cellPoint(p);
 }
 
-void MainGameScreen::swapTypeTuvoInList(BoardPos a, BoardPos b) { std::swap(boardMatrix[a], boardMatrix[b]); }
+void MainGameScreen::swapTypeTuvoInList(BoardPos a, BoardPos b) { std::swap(board()[a], board()[b]); }
 
 Tuvo* MainGameScreen::getTuvoFromListByPosInBoard(BoardPos p) {
     for (const engine::RefPtr<Tuvo>& tile : listTuvo)

@@ -12,49 +12,28 @@
 #include <engine/Stage.h>
 #include <engine/Text.h>
 
-namespace {
-constexpr int kPointsPerPair = 20;
+void MainGameScreen::update(float dt) { applyStep(session_.step(dt)); }
 
-// A record is stored the moment it is made, so that no way of ending the program loses it.
-void storeBestScore(GameMode mode, int score) {
-    DataGlobal* data = DataGlobal::getInstance();
-    if (mode == Classic)
-        data->setBestScore(score);
-    else
-        data->setBestScoreExtend(score);
-}
-} // namespace
-
-void MainGameScreen::update(float dt) {
-    timeLeft = timeLeft - dt;
-    const float percent = timeLeft * 100 / timeTotal;
-    timerBar->setPercent(percent);
-
-    // The last pair went in a touch handler, while the clock was still running: a board found cleared
-    // wins the level even when this same frame also takes the clock to zero.
-    const bool cleared = !isLevelComplete && isBoardCreated && listTuvo.empty();
-    if (!isGameOver && percent <= 0 && !cleared) loseByTime();
-    if (cleared && !isGameOver) winLevel();
-    if (!isAvailable() && moveReset >= 0) spendReshuffle();
-}
-
-int MainGameScreen::handedOnScore() const {
-    return static_cast<int>(static_cast<float>(curScore) + timeTotal - timeLeft);
+// In the session's order: time out, a cleared board, a stuck board.
+void MainGameScreen::applyStep(const logic::GameSession::Step& step) {
+    timerBar->setPercent(step.timerPercent);
+    if (step.lostByTime) loseByTime();
+    if (step.won != logic::GameSession::LevelEnd::None) winLevel(step);
+    if (step.lostStuck) loseStuck(step.reshufflesExhausted);
+    if (step.reshuffled) showReshuffled();
 }
 
 void MainGameScreen::fillAndShowLosePopup() {
     engine::require<engine::BitmapText>(losePopup, "Board/Scores", kMainLayout)
-        ->setString(engine::format("%i", curScore));
+        ->setString(engine::format("%i", curScore()));
     engine::require<engine::BitmapText>(losePopup, "Board/BestScore", kMainLayout)
-        ->setString(engine::format("%i", bestScore));
+        ->setString(engine::format("%i", bestScore()));
     losePopup->setVisible(true);
 }
 
 void MainGameScreen::loseByTime() {
-    isGameOver = true;
     touchListener->setEnabled(false);
     fillAndShowLosePopup();
-    level = 0;
     DataGlobal::getInstance()->setCurScore(0);
     unscheduleUpdate();
     hideAllButton();
@@ -62,21 +41,18 @@ void MainGameScreen::loseByTime() {
     showInterstitial();
 }
 
-void MainGameScreen::winLevel() {
+void MainGameScreen::winLevel(const logic::GameSession::Step& step) {
     enableAllButton(false);
-    isLevelComplete = true;
     touchListener->setEnabled(false);
-    DataGlobal::getInstance()->setCurScore(handedOnScore());
-    if (level < levelCount - 1) {
-        const int bonus = static_cast<int>(timeTotal - timeLeft);
+    DataGlobal::getInstance()->setCurScore(session_.handedOnScore());
+    if (step.won == logic::GameSession::LevelEnd::NextLevel) {
         engine::require<engine::BitmapText>(winPopup, "Board/Scores", kMainLayout)
-            ->setString(engine::format("%i", curScore));
+            ->setString(engine::format("%i", curScore()));
         engine::require<engine::BitmapText>(winPopup, "Board/Bonus", kMainLayout)
-            ->setString(engine::format("%i", bonus));
+            ->setString(engine::format("%i", step.bonus));
         winPopup->setVisible(true);
-        level = level + 1;
     } else {
-        showCompleteMode(gameMode);
+        showCompleteMode(gameMode());
     }
     unscheduleUpdate();
     hideAllButton();
@@ -84,32 +60,35 @@ void MainGameScreen::winLevel() {
     showInterstitial();
 }
 
-void MainGameScreen::spendReshuffle() {
-    moveReset = moveReset - 1;
-    DataGlobal::getInstance()->setMoveReset(moveReset);
-    if (moveReset < 0) {
-        isGameOver = true;
-        touchListener->setEnabled(false);
-        Native::showFullAdsmob();
-        fillAndShowLosePopup();
-        level = 0;
-        DataGlobal::getInstance()->setCurScore(0);
-        unscheduleUpdate();
-        return;
-    }
-    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset));
-    do {
-        resetBoard();
-    } while (!isAvailable());
+void MainGameScreen::loseStuck(bool reshufflesExhausted) {
+    DataGlobal::getInstance()->setMoveReset(moveReset());
+    // Only a wrong move test leaves a board that no reshuffle frees: the game ends instead of hanging.
+    if (reshufflesExhausted)
+        engine::log("no move after %d reshuffles of a stuck board: the game is lost",
+                    logic::GameSession::kMaxReshuffleTries);
+    touchListener->setEnabled(false);
+    Native::showFullAdsmob();
+    fillAndShowLosePopup();
+    DataGlobal::getInstance()->setCurScore(0);
+    unscheduleUpdate();
+}
+
+void MainGameScreen::showReshuffled() {
+    DataGlobal::getInstance()->setMoveReset(moveReset());
+    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset()));
+    SoundManager::shareInstance()->playSoundEffect("moveto.wav");
+    resetTuvo();
 }
 
 void MainGameScreen::updateScore() {
-    curScore = curScore + kPointsPerPair;
-    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
-    if (curScore > bestScore) {
-        bestScore = curScore;
-        storeBestScore(gameMode, bestScore);
-    }
+    const bool bestRaised = session_.addPairScore();
+    showScore(bestRaised);
+}
+
+void MainGameScreen::showScore(bool bestRaised) {
+    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore()));
+    // A record is stored the moment it is made, so that no way of ending the program loses it.
+    if (bestRaised) DataGlobal::getInstance()->setBestScoreOf(gameMode(), bestScore());
 }
 
 void MainGameScreen::showCompleteMode(const GameMode& mode) {
@@ -124,7 +103,7 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
     // without the shift the popup would sit off-centre on wide windows.
     complete->setPosition(windowCentreInLayout(*this));
     engine::require<engine::BitmapText>(complete, "Board/BestScore", file)
-        ->setString(engine::format("%i", bestScore));
+        ->setString(engine::format("%i", bestScore()));
     bindButton(complete, "Board/Replay", &MainGameScreen::touchReplayLose, PressedZoom::On, file);
     bindButton(complete, std::string("Board/") + otherMode,
                classic ? &MainGameScreen::touchExtend : &MainGameScreen::touchClassic, PressedZoom::Off,
@@ -134,11 +113,11 @@ void MainGameScreen::showCompleteMode(const GameMode& mode) {
 void MainGameScreen::touchNext(engine::Node* sender, engine::TouchPhase phase) {
     (void)sender;
     if (!buttonActs(phase)) return;
-    AnalyticsManager::logEvent(engine::format("Touch_NextLevel_%d", level));
+    AnalyticsManager::logEvent(engine::format("Touch_NextLevel_%d", level()));
     winPopup->setVisible(false);
     DataGlobal* data = DataGlobal::getInstance();
-    data->setCurScore(handedOnScore());
-    data->setLevel(level);
+    data->setCurScore(session_.handedOnScore());
+    data->setLevel(level());
     destroy();
     engine::Stage::get().replaceScene(scene());
 }

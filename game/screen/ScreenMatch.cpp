@@ -1,7 +1,5 @@
-// The screen's match members: taking a pair off, the move test, and the reshuffle.
-#include "board/Availability.h"
-#include "board/Dealing.h"
-#include "data/GameRandom.h"
+// The screen's match members: taking a pair off, the move test, and the reshuffle, on the session's
+// board; the tiles follow.
 #include "screen/MainGameScreen.h"
 #include "screen/TilePlacement.h"
 #include "services/SoundManager.h"
@@ -9,9 +7,11 @@
 #include <algorithm>
 
 void MainGameScreen::updateStaticBoard(BoardPos& a, BoardPos& b) {
-    boardMatrix[a] = kNoTuvo;
-    boardMatrix[b] = kNoTuvo;
+    session_.takePair(a, b);
+    onTaken(a, b);
+}
 
+void MainGameScreen::onTaken(BoardPos a, BoardPos b) {
     std::vector<engine::RefPtr<Tuvo>> leaving;
     for (const engine::RefPtr<Tuvo>& tile : listTuvo) {
         const BoardPos cell = tile->getPosInBoard();
@@ -25,10 +25,7 @@ void MainGameScreen::updateStaticBoard(BoardPos& a, BoardPos& b) {
     leaving.clear();
 }
 
-bool MainGameScreen::isAvailable() {
-    if (listTuvo.empty()) return true; // a cleared board needs no reshuffle
-    return logic::hasMove(boardMatrix);
-}
+bool MainGameScreen::isAvailable() { return session_.isAvailable(); }
 
 bool MainGameScreen::isHaveTypeTuvoinList(TypeOfTuvo& k, const std::vector<TypeOfTuvo>& list) {
     return std::find(list.begin(), list.end(), k) != list.end();
@@ -36,26 +33,19 @@ bool MainGameScreen::isHaveTypeTuvoinList(TypeOfTuvo& k, const std::vector<TypeO
 
 void MainGameScreen::resetBoard() {
     SoundManager::shareInstance()->playSoundEffect("moveto.wav");
-
-    std::vector<BoardPos> cells;
-    std::vector<TypeOfTuvo> kinds;
-    for (int x = kFirstCol; x <= kLastCol; ++x)
-        for (int y = kFirstRow; y <= kLastRow; ++y)
-            if (boardMatrix.at(x, y) != kNoTuvo) {
-                cells.push_back(cellAt(x, y));
-                kinds.push_back(boardMatrix.at(x, y));
-            }
-    logic::boardShuffle(kinds, gameRandom());
-    for (std::size_t j = 0; j < cells.size(); ++j)
-        boardMatrix[cells[j]] = kinds[j];
+    session_.reshuffle();
     resetTuvo();
 }
 
 void MainGameScreen::resetTuvo() {
+    // The session's reshuffle let go of the selection; the tile lets go of its effect.
+    if (firstChoose) firstChoose->stopChooseEffect();
+    firstChoose = nullptr;
+    secondChoose = nullptr;
     std::vector<engine::RefPtr<Tuvo>> unplaced = listTuvo;
     for (int x = kFirstCol; x <= kLastCol; ++x)
         for (int y = kFirstRow; y <= kLastRow; ++y) {
-            const TypeOfTuvo k = boardMatrix.at(x, y);
+            const TypeOfTuvo k = boardMatrix().at(x, y);
             if (k == kNoTuvo) continue;
             auto it = std::find_if(unplaced.begin(), unplaced.end(),
                                    [k](const engine::RefPtr<Tuvo>& tile) { return tile->getType() == k; });

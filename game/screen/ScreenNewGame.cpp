@@ -58,13 +58,13 @@ void MainGameScreen::touchExtendFirst(engine::Node* sender, engine::TouchPhase p
 }
 
 void MainGameScreen::playGameWithMode(GameMode mode) {
-    destroy(); // `this` is gone from here on: only statics and the argument below
+    destroy();
     DataGlobal* data = DataGlobal::getInstance();
     data->setCurScore(0);
     data->setModeGame(mode);
     engine::Stage::get().replaceScene(scene());
     if (mode == Classic) data->setCountNew(2);
     AnalyticsManager::setCurrentActionName("NewGame");
-    // The interstitial belongs to the new screen; the old object no longer exists.
+    // The interstitial belongs to the new screen.
     if (s_Instance) s_Instance->showInterstitial();
 }

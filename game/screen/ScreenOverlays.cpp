@@ -1,5 +1,7 @@
 // The ready and pause overlays, the menu buttons as a group, and the dimming panel behind popups.
+#include "screen/DialogStyle.h"
 #include "screen/MainGameScreen.h"
+#include "screen/MenuButtons.h"
 
 #include "data/DataGlobal.h"
 #include "services/AnalyticsManager.h"
@@ -9,21 +11,11 @@
 #include <engine/Widgets.h>
 
 namespace {
-constexpr const char* kMenuButtons[] = {"New", "Exit", "Pause", "Top", "Rate", "SoundOn", "SoundOff"};
-constexpr uint8_t kDimOpacity = 153;
 constexpr int kBehindEverything = -2;
 } // namespace
 
 void MainGameScreen::addBackgroudBlack(engine::Node* node) {
-    engine::RefPtr<engine::Panel> panel = engine::Panel::create();
-    panel->setBackgroundColor({0, 0, 0});
-    // Taps on the dimmed area stop here instead of reaching the board behind the popup.
-    panel->setTouchEnabled(true);
-    panel->setOpacity(kDimOpacity);
-    panel->setAnchor({0.5f, 0.5f});
-    panel->setContentSize({winSize.width * 3, winSize.height * 3});
-    panel->setPosition(-winSize.width / 2, -winSize.height / 2);
-    node->addChild(panel, -1);
+    node->addChild(dialog::dimmingPanel(winSize), -1);
 }
 
 void MainGameScreen::enableAllButton(bool enable) {
@@ -44,9 +36,9 @@ void MainGameScreen::showReady() {
     touchListener->setEnabled(false);
     bindButton(ready, "Resume", &MainGameScreen::touchReady, PressedZoom::On);
     engine::require<engine::TextWidget>(ready, "Levels", kMainLayout)
-        ->setString(engine::format("%i", level + 1));
+        ->setString(engine::format("%i", level() + 1));
     engine::require<engine::TextWidget>(ready, "Mode", kMainLayout)
-        ->setString(gameMode == Classic ? "CLASSIC" : "EXTEND");
+        ->setString(gameMode() == Classic ? "CLASSIC" : "EXTEND");
     unscheduleUpdate();
 }
 
@@ -67,7 +59,7 @@ void MainGameScreen::touchReady(engine::Node* sender, engine::TouchPhase phase) 
 }
 
 void MainGameScreen::pauseGame() {
-    if (isGameOver || isLevelComplete || firstTimePopup->isVisible() || newGamePopup->isVisible()) return;
+    if (isGameOver() || isLevelComplete() || firstTimePopup->isVisible() || newGamePopup->isVisible()) return;
     enableAllButton(false);
     setOverlayShown(layoutNode("PauseLayer"), true);
     touchListener->setEnabled(false);

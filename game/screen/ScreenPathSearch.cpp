@@ -4,7 +4,12 @@
 
 bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, LineDrawing draw) {
     Path path;
-    if (!logic::findPath(boardMatrix, a, b, &path)) return false;
+    if (!logic::findPath(boardMatrix(), a, b, &path)) return false;
+    drawConnection(path, draw);
+    return true;
+}
+
+void MainGameScreen::drawConnection(Path& path, LineDrawing draw) {
     switch (path.count) {
     case 2:
         createLineConect(path.points[0], path.points[1], draw);
@@ -16,12 +21,11 @@ bool MainGameScreen::isChooseCorrect(BoardPos& a, BoardPos& b, LineDrawing draw)
         createLineConect(path.points[0], path.points[1], path.points[2], path.points[3], draw);
         break;
     }
-    return true;
 }
 
-bool MainGameScreen::checkLineRow(int u, int v, int y) { return logic::checkLineRow(boardMatrix, u, v, y); }
+bool MainGameScreen::checkLineRow(int u, int v, int y) { return logic::checkLineRow(boardMatrix(), u, v, y); }
 
-bool MainGameScreen::checkLineCol(int u, int v, int x) { return logic::checkLineCol(boardMatrix, u, v, x); }
+bool MainGameScreen::checkLineCol(int u, int v, int x) { return logic::checkLineCol(boardMatrix(), u, v, x); }
 
 int MainGameScreen::getMaxInt(int p, int q) { return p > q ? p : q; }
 

@@ -2,6 +2,7 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "screen/DialogStyle.h"
 #include "screen/LayoutPlace.h"
 #include "services/AnalyticsManager.h"
 #include "services/Native.h"
@@ -13,9 +14,6 @@
 #include <engine/Widgets.h>
 
 namespace {
-constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
-constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
-constexpr uint8_t kDimOpacity = 153;
 // Where the first-screen popup waits while the exit popup is over it: far outside any window.
 constexpr engine::Vec2 kOutOfSight{50000, 50000};
 } // namespace
@@ -114,14 +112,7 @@ void MainGameScreen::touchOk(engine::Node* sender, engine::TouchPhase phase) {
     AnalyticsManager::logEvent("Touch_Exit_OK");
     const float w = winSize.width, h = winSize.height;
 
-    engine::RefPtr<engine::Panel> dim = engine::Panel::create();
-    dim->setBackgroundColor({0, 0, 0});
-    dim->setTouchEnabled(true);
-    dim->setOpacity(kDimOpacity);
-    dim->setAnchor({0.5f, 0.5f});
-    dim->setContentSize({w * 3, h * 3});
-    dim->setPosition(-w / 2, -h / 2);
-    addChild(dim, 0);
+    addChild(dialog::dimmingPanel(winSize), 0);
 
     engine::RefPtr<engine::Sprite> board = engine::Sprite::createFromFile("Commons/board.png");
     if (!board) board = engine::Sprite::create(); // the loader has reported the missing image
@@ -131,8 +122,7 @@ void MainGameScreen::touchOk(engine::Node* sender, engine::TouchPhase phase) {
     addChild(board, 0);
 
     engine::RefPtr<engine::Label> message =
-        engine::Label::create("Please rate 5 stars to\nmake the game better!", kDialogFont, 40);
-    message->setTextColor(kDialogTextColor);
+        dialog::label("Please rate 5 stars to\nmake the game better!", 40);
     message->setPosition(w / 2, h / 2 + 100);
     addChild(message, 0);
 

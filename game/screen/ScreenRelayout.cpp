@@ -77,7 +77,7 @@ void MainGameScreen::relayout() {
     bindButton(readyLayer, "Resume", &MainGameScreen::touchReady, PressedZoom::On);
     showMovesAndScore();
     setUpHighScorePopup();
-    if (!completions.empty()) showCompleteMode(gameMode);
+    if (!completions.empty()) showCompleteMode(gameMode());
     carryState(*old, *rootNode);
     if (firstTimeAway) firstTimePopup->setPosition(old->find("NewGamePopupFirstTime")->position());
 

@@ -3,9 +3,10 @@
 #include "screen/MainGameScreen.h"
 
 #include "data/DataGlobal.h"
+#include "rules/ModeRules.h"
+#include "screen/DialogStyle.h"
 #include "screen/KeyboardFocus.h"
 #include "screen/LayoutPlace.h"
-#include "screen/ModeRules.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
 
@@ -16,22 +17,9 @@
 namespace {
 
 constexpr const char* kFirstTimeLayout = "NewGamePopupFirstTime.csb";
-constexpr const char* kDialogFont = "Commons/myFontBlack.ttf";
-constexpr engine::Color4B kDialogTextColor{139, 27, 19, 255};
 constexpr engine::Color4B kLoseTitleColor{172, 227, 96, 255};
 constexpr int kPopupZ = 9000000;
 constexpr int kFirstTimePopupZ = 99;
-
-int storedBestScore(GameMode mode) {
-    DataGlobal* data = DataGlobal::getInstance();
-    return mode == Classic ? data->getBestScore() : data->getBestScoreExtend();
-}
-
-engine::RefPtr<engine::Label> dialogLabel(const char* text, float size, engine::Color4B color) {
-    engine::RefPtr<engine::Label> label = engine::Label::create(text, kDialogFont, size);
-    label->setTextColor(color);
-    return label;
-}
 
 } // namespace
 
@@ -85,20 +73,14 @@ void MainGameScreen::installTouchListener() {
     touchListener = ownedTouchListener_.get();
 }
 
+// A stored level outside the mode's levels (Classic chosen after all of Extend was cleared) starts
+// the mode from its first level, which brings the mode's full reshuffles.
 void MainGameScreen::readGameState() {
     DataGlobal* data = DataGlobal::getInstance();
-    gameMode = data->getModeGame();
-    const ModeRules rules = rulesOf(gameMode);
-    level = data->getLevel();
-    // A stored level outside this mode's levels (Classic chosen after all of Extend was cleared)
-    // starts the mode from its first level.
-    if (level < 0 || level >= rules.levelCount) level = 0;
-    timeTotal = rules.timeTotal;
-    if (level == 0) data->setMoveReset(rules.reshuffles);
-    moveReset = data->getMoveReset();
-    levelCount = rules.levelCount;
-    timeLeft = timeTotal;
-    curScore = data->getCurScore();
+    const GameMode mode = data->getModeGame();
+    session_.begin(
+        {mode, data->getLevel(), data->getMoveReset(), data->getCurScore(), data->getBestScoreOf(mode)});
+    if (level() == 0) data->setMoveReset(moveReset());
 }
 
 void MainGameScreen::loadMainLayout() {
@@ -106,7 +88,7 @@ void MainGameScreen::loadMainLayout() {
     rootNode = root.get();
     addChild(root);
     rootNode->setPosition(layoutOffsetFor(winSize));
-    layoutNode(engine::format("BG%i", level % 2))->setVisible(true);
+    layoutNode(engine::format("BG%i", level() % 2))->setVisible(true);
 }
 
 void MainGameScreen::loadFirstTimePopup() {
@@ -140,10 +122,10 @@ void MainGameScreen::addDialogBackgroundsAndTitles() {
         addBackgroudBlack(popup);
 
     const engine::Size exitSize = exitPopup->contentSize();
-    engine::RefPtr<engine::Label> exitTitle = dialogLabel("DO YOU WANT TO EXIT?", 44, kDialogTextColor);
+    engine::RefPtr<engine::Label> exitTitle = dialog::label("DO YOU WANT TO EXIT?", 44);
     exitTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 55);
     exitPopup->addChild(exitTitle);
-    engine::RefPtr<engine::Label> loseTitle = dialogLabel("YOU LOSE", 64, kLoseTitleColor);
+    engine::RefPtr<engine::Label> loseTitle = dialog::label("YOU LOSE", 64, kLoseTitleColor);
     loseTitle->setPosition(exitSize.width / 2, exitSize.height / 2 + 155);
     losePopup->addChild(loseTitle);
 }
@@ -151,7 +133,7 @@ void MainGameScreen::addDialogBackgroundsAndTitles() {
 void MainGameScreen::showTimerAndLevel() {
     timerBar = layoutWidget<engine::ProgressBar>("Timer");
     timerBar->setPercent(100);
-    layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level + 1, levelCount));
+    layoutWidget<engine::TextWidget>("Levels")->setString(engine::format("%i/%i", level() + 1, levelCount()));
 }
 
 void MainGameScreen::bindMenuButtons() {
@@ -175,8 +157,8 @@ void MainGameScreen::bindMenuButtons() {
 }
 
 void MainGameScreen::showMovesAndScore() {
-    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset));
-    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore));
+    layoutWidget<engine::BitmapText>("Move")->setString(engine::format("%i", moveReset()));
+    layoutWidget<engine::BitmapText>("Score")->setString(engine::format("%i", curScore()));
 }
 
 void MainGameScreen::setUpHighScorePopup() {
@@ -188,18 +170,16 @@ void MainGameScreen::setUpHighScorePopup() {
 // The first screen of the process: the mode choice instead of a board.
 void MainGameScreen::showFirstTimeModeChoice() {
     DataGlobal::getInstance()->setIsFistTime(false);
-    // Leaving this screen stores bestScore; the stored value must come back unchanged.
-    bestScore = storedBestScore(gameMode);
+    // Leaving this screen stores bestScore, which the session read from the store.
     enableAllButton(false);
     touchListener->setEnabled(false);
     firstTimePopup->setVisible(true);
 }
 
 void MainGameScreen::dealAndShowReady() {
-    bestScore = storedBestScore(gameMode);
-    creatBoardTuvo(kindCountFor(gameMode, level));
+    creatBoardTuvo(kindCountFor(gameMode(), level()));
     if (!isAvailable()) resetBoard();
-    isBoardCreated = true;
+    session_.markBoardCreated();
     scheduleUpdate();
     showReady();
 }

@@ -26,39 +26,36 @@ void MainGameScreen::onTouchEnded(const engine::Touch& touch) {
         Tuvo* tuvo = listTuvo[i].get();
         if (!tuvo->boundingBox().contains(p)) continue;
 
-        if (!firstChoose) {
+        logic::GameSession::Tap tap = session_.tap(tuvo->getPosInBoard(), *this);
+        switch (tap.outcome) {
+        case logic::GameSession::TapOutcome::Ignored:
+            continue;
+        case logic::GameSession::TapOutcome::Selected:
             sound->playSoundEffect("button_onclick.wav");
             firstChoose = tuvo;
             firstChoose->runChooseEffect();
             return;
-        }
-        if (tuvo->getPosInBoard() == firstChoose->getPosInBoard()) {
+        case logic::GameSession::TapOutcome::Released:
             sound->playSoundEffect("button_onclick.wav");
-            firstChoose->stopChooseEffect();
+            if (firstChoose) firstChoose->stopChooseEffect();
+            firstChoose = nullptr;
+            secondChoose = nullptr;
+            continue;
+        case logic::GameSession::TapOutcome::Matched:
+            // The pair's tiles are gone and the others slid; the line shows where the pair was.
+            drawConnection(tap.path, LineDrawing::Draw);
+            sound->playSoundEffect("button_onclick.wav");
+            sound->playSoundEffect("getpoint.wav");
+            firstChoose = nullptr;
+            secondChoose = nullptr;
+            showScore(tap.bestRaised);
+            return;
+        case logic::GameSession::TapOutcome::Refused:
+            sound->playSoundEffect("cantmove.wav");
+            if (firstChoose) firstChoose->stopChooseEffect();
             firstChoose = nullptr;
             secondChoose = nullptr;
             continue;
         }
-
-        secondChoose = tuvo;
-        BoardPos a = firstChoose->getPosInBoard();
-        BoardPos b = secondChoose->getPosInBoard();
-        // The path search (and its line) only runs for a pair of one kind.
-        if (firstChoose->getType() == secondChoose->getType() && isChooseCorrect(a, b, LineDrawing::Draw)) {
-            sound->playSoundEffect("button_onclick.wav");
-            sound->playSoundEffect("getpoint.wav");
-            firstChoose->stopChooseEffect();
-            secondChoose->stopChooseEffect();
-            firstChoose = nullptr;
-            secondChoose = nullptr;
-            updateScore();
-            updateStaticBoard(a, b);
-            updateBoardByLevel(level, a, b);
-            return;
-        }
-        sound->playSoundEffect("cantmove.wav");
-        firstChoose->stopChooseEffect();
-        firstChoose = nullptr;
-        secondChoose = nullptr;
     }
 }

@@ -25,5 +25,5 @@ bool MainGameScreen::buttonActs(engine::TouchPhase phase) {
 
 void MainGameScreen::setOverlayShown(engine::Node* overlay, bool shown) {
     overlay->setVisible(shown);
-    engine::requireNode(overlay, engine::format("BG%i", level % 2), kMainLayout)->setVisible(shown);
+    engine::requireNode(overlay, engine::format("BG%i", level() % 2), kMainLayout)->setVisible(shown);
 }

@@ -22,13 +22,14 @@ engine::RefPtr<engine::Label> makeLabel(const std::string& text, float size, eng
 } // namespace
 
 engine::RefPtr<AdPlaceholder> AdPlaceholder::create(const std::string& unit, const std::string& unitId,
-                                                    engine::Size screen) {
+                                                    engine::Size screen, bool touchScreen) {
     engine::RefPtr<AdPlaceholder> placeholder = engine::initNode(new AdPlaceholder());
-    if (placeholder) placeholder->build(unit, unitId, screen);
+    if (placeholder) placeholder->build(unit, unitId, screen, touchScreen);
     return placeholder;
 }
 
-void AdPlaceholder::build(const std::string& unit, const std::string& unitId, engine::Size screen) {
+void AdPlaceholder::build(const std::string& unit, const std::string& unitId, engine::Size screen,
+                          bool touchScreen) {
     setName(kNodeName);
     setContentSize(screen);
     setAnchor({0, 0});
@@ -37,7 +38,7 @@ void AdPlaceholder::build(const std::string& unit, const std::string& unitId, en
     setOpacity(235);
 
     const float cx = screen.width / 2, cy = screen.height / 2;
-    if (auto title = makeLabel(kTitle, 44, {cx, cy + 90}, "Title")) addChild(title);
+    if (auto heading = makeLabel(title(touchScreen), 44, {cx, cy + 90}, "Title")) addChild(heading);
     if (auto detail = makeLabel("unit \"" + unit + "\" (" + unitId + ")", 24, {cx, cy + 30}, "Unit"))
         addChild(detail);
 

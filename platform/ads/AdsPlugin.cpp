@@ -94,7 +94,7 @@ void AdsPlugin::show(const std::string& unit) {
     shownFor_ = 0;
     engine::Size screen = engine::Stage::get().visibleSize();
     if (screen.width <= 0 || screen.height <= 0) screen = engine::Stage::get().backend().framePixels();
-    placeholder_ = AdPlaceholder::create(unit, config_.unitIds[unit], screen);
+    placeholder_ = AdPlaceholder::create(unit, config_.unitIds[unit], screen, touchScreen_);
     placeholder_->onClose = [this] { close(); };
     placeholder_->onVisit = [this] { visit(); };
     engine::log("ads: showing %s", unit.c_str());

@@ -33,6 +33,8 @@ public:
     // Off: every cache fails with "ads disabled".
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
+    // On a touch screen the placeholder says "tap", with a mouse "click".
+    void setTouchScreen(bool on) { touchScreen_ = on; }
 
     void cache(const std::string& unit);
     bool isAvailable(const std::string& unit) const;
@@ -80,6 +82,7 @@ private:
 
     AdsConfig config_;
     bool enabled_ = true;
+    bool touchScreen_ = false;
     AdsListener* listener_ = nullptr;
     std::map<std::string, Unit> units_;
     std::vector<std::function<void(AdsListener&)>> reports_;

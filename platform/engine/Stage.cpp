@@ -113,26 +113,30 @@ int Stage::runLoop() {
 void Stage::frame(float dt, Draw drawing) {
     if (!started_) return;
     const double began = backend_->seconds();
-    if (frameHook_) frameHook_();
-    backend_->pollEvents(*this);
-    if (endRequested_) return;
-    const double now = backend_->seconds();
-    if (!animating_) {
-        // In the background: no frames and no game time.
+    double now = 0;
+    {
+        HandlerScope handlers(*this);
+        if (frameHook_) frameHook_();
+        backend_->pollEvents(*this);
+        if (endRequested_) return;
+        now = backend_->seconds();
+        if (!animating_) {
+            // In the background: no frames and no game time.
+            lastWall_ = now;
+            // Fixed-step runs (headless, tests) go back to back and never wait on the wall clock.
+            if (!options_.fixedStep) backend_->waitForEvent(kLongestSleep);
+            return;
+        }
+        if (dt < 0) {
+            if (options_.fixedStep)
+                dt = static_cast<float>(interval_);
+            else
+                dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
+        }
         lastWall_ = now;
-        // Fixed-step runs (headless, tests) go back to back and never wait on the wall clock.
-        if (!options_.fixedStep) backend_->waitForEvent(kLongestSleep);
-        return;
+        padKeys_.advance(dt); // a held direction's repeats, on game time as everything else
+        tick(dt);
     }
-    if (dt < 0) {
-        if (options_.fixedStep)
-            dt = static_cast<float>(interval_);
-        else
-            dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.25));
-    }
-    lastWall_ = now;
-    padKeys_.advance(dt); // a held direction's repeats, on game time as everything else
-    tick(dt);
     const bool statsChanged = frameStats_ && stats_.step(now);
     // Skipped, the dirty mark stays up for the step that draws.
     if (drawing == Draw::Present && (RedrawMark::isRaised() || transition_ || statsChanged)) {
@@ -305,6 +309,10 @@ void Stage::drawBars(Renderer& r, const Affine& frameToTarget) const {
 
 void Stage::shutdown() {
     if (!started_) return;
+    // Changes still queued (an error ended the run inside a handler) are dropped.
+    scenePending_ = false;
+    pendingScene_ = nullptr;
+    releasing_.clear();
     log("stage: %llu frames run, %llu drawn", static_cast<unsigned long long>(frames_),
         static_cast<unsigned long long>(drawnFrames_));
     if (transition_) finishTransition();
@@ -370,7 +378,50 @@ Size Stage::visibleSize() const { return view_ ? view_->visibleSize() : Size(); 
 
 void Stage::runWithScene(RefPtr<Scene> scene) { replaceScene(std::move(scene)); }
 
-void Stage::replaceScene(RefPtr<Scene> scene) {
+Stage::HandlerScope::~HandlerScope() {
+    if (stage_.handlerDepth_ == 1) stage_.afterHandlers();
+    --stage_.handlerDepth_;
+}
+
+// Still inside the outermost scope: a leave hook that asks for another change queues it, and the
+// loop carries it out too.
+void Stage::afterHandlers() {
+    while (scenePending_ || !releasing_.empty()) {
+        std::vector<RefPtr<Node>> released;
+        released.swap(releasing_);
+        released.clear();
+        if (scenePending_) {
+            scenePending_ = false;
+            changeScene(std::move(pendingScene_), pendingSeconds_);
+        }
+    }
+}
+
+void Stage::releaseAfterHandlers(RefPtr<Node> node) {
+    if (handlerDepth_ > 0) releasing_.push_back(std::move(node));
+}
+
+void Stage::replaceScene(RefPtr<Scene> scene) { replaceScene(std::move(scene), 0); }
+
+void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
+    if (handlerDepth_ == 0) {
+        changeScene(std::move(scene), seconds);
+        return;
+    }
+    // The last change asked for wins.
+    scenePending_ = true;
+    pendingScene_ = std::move(scene);
+    pendingSeconds_ = seconds;
+}
+
+void Stage::changeScene(RefPtr<Scene> scene, float seconds) {
+    if (seconds > 0 && running_) {
+        if (transition_) finishTransition();
+        claimed_.clear();
+        transition_ = make<TransitionFade>(running_, scene, seconds);
+        if (scene) enter(*scene);
+        return;
+    }
     if (transition_) finishTransition();
     RefPtr<Scene> old = std::move(running_);
     claimed_.clear();
@@ -380,17 +431,6 @@ void Stage::replaceScene(RefPtr<Scene> scene) {
     }
     running_ = std::move(scene);
     if (running_) enter(*running_);
-}
-
-void Stage::replaceScene(RefPtr<Scene> scene, float seconds) {
-    if (seconds <= 0 || !running_) {
-        replaceScene(std::move(scene));
-        return;
-    }
-    if (transition_) finishTransition();
-    claimed_.clear();
-    transition_ = make<TransitionFade>(running_, scene, seconds);
-    if (scene) enter(*scene);
 }
 
 void Stage::enter(Node& root) {
@@ -423,6 +463,7 @@ void Stage::collectTouchTargets(Node* node) {
 
 void Stage::dispatchTouch(TouchPhase phase, Vec2 point, TouchSource source) {
     if (!started_) return;
+    HandlerScope handlers(*this);
     if (source == TouchSource::Pointer) pointerInUse_ = true;
     Touch touch{point, touchStart_};
     if (phase == TouchPhase::Began) {
@@ -474,6 +515,7 @@ void Stage::collectKeyTargets(Node* node) {
 
 void Stage::dispatchKeyReleased(KeyCode key) {
     if (!started_ || !running_ || transition_) return;
+    HandlerScope handlers(*this);
     keyScratch_.clear();
     collectKeyTargets(running_.get());
     std::vector<RefPtr<Node>> targets;
@@ -486,6 +528,7 @@ void Stage::dispatchKeyReleased(KeyCode key) {
 
 bool Stage::dispatchKeyPressed(KeyCode key, KeyRepeat repeat) {
     if (!started_ || !running_ || transition_) return false;
+    HandlerScope handlers(*this);
     keyScratch_.clear();
     collectKeyTargets(running_.get());
     std::vector<RefPtr<Node>> targets;

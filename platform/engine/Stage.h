@@ -71,10 +71,17 @@ public:
     const std::string& error() const { return error_; }
 
     // ---- scenes
+    // Asked for while handlers run (input, the frame hook, the scheduler and actions), a scene change
+    // waits for the end of them and is carried out before the frame is drawn: no handler runs on
+    // a scene already torn down. Asked for outside them, it is carried out at once.
     void runWithScene(RefPtr<Scene> scene);
     void replaceScene(RefPtr<Scene> scene);
     // Fades the running scene to black, then the new one in from black; `seconds` in all.
     void replaceScene(RefPtr<Scene> scene, float seconds);
+    // Keeps a node that has left the tree alive until the running handlers are done (at once when
+    // none run), so one that takes itself away can finish its handler.
+    void releaseAfterHandlers(RefPtr<Node> node);
+    bool inHandlers() const { return handlerDepth_ > 0; }
     Scene* runningScene() const { return running_.get(); }
     bool inTransition() const;
 
@@ -159,6 +166,9 @@ public:
     // True from the last touch, mouse button, wheel or mouse move of a few pixels to the next key:
     // the keyboard's focus frame hides.
     bool pointerInUse() const { return pointerInUse_; }
+    // Hides the focus frame until the next key, as a touch does (a phone's page starts so: the
+    // frame shows once a key is pressed).
+    void hideFocusUntilKey() { pointerInUse_ = true; }
     // Touches begun since start, by where they came from (the keyboard presses through touches too).
     uint64_t touchesBegun(TouchSource source) const { return touchesBegun_[static_cast<size_t>(source)]; }
     // Keys pressed by a game controller's buttons or stick since start (repeats not counted).
@@ -180,6 +190,20 @@ public:
     void onForeground() override;
 
 private:
+    // Marks the handlers running; the outermost one carries out what they asked for on its way out.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(Stage& stage) : stage_(stage) { ++stage_.handlerDepth_; }
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        Stage& stage_;
+    };
+    void changeScene(RefPtr<Scene> scene, float seconds);
+    void afterHandlers();
+
     Stage();
     ~Stage() override;
     void tick(float dt);
@@ -252,6 +276,12 @@ private:
     PadKeys padKeys_; // a controller's buttons and stick, as keys
     uint64_t padKeysPressed_ = 0;
     uint64_t touchesBegun_[2] = {0, 0};
+
+    int handlerDepth_ = 0;
+    bool scenePending_ = false;
+    RefPtr<Scene> pendingScene_;
+    float pendingSeconds_ = 0;
+    std::vector<RefPtr<Node>> releasing_;
 
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<RefPtr<TouchListener>> claimed_;

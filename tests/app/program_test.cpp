@@ -275,6 +275,18 @@ TEST(Program, AFullStandardErrorNeverHoldsTheGame) {
         << child.err().substr(child.err().size() > 300 ? child.err().size() - 300 : 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Faults of the machine or the command line, each said in one line of ours.
 TEST(Program, MachineFaultsAreOneLineOfOurs) {
     TempDir data;
@@ -303,6 +315,9 @@ TEST(Program, MachineFaultsAreOneLineOfOurs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // The sanitizers' runtime needs descriptors of its own: starved, the sanitized program ends
+        // on one of their reports instead of our line.
+        if (kSanitized && c.line.rfind("ulimit", 0) == 0) continue;
         auto env = headlessEnv();
         for (const auto& [k, v] : c.env)
             env[k] = v;

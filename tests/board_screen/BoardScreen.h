@@ -89,12 +89,12 @@ protected:
     // Lays a pictured board onto the screen the way dealing does: matrix, tiles in scan order.
     void setBoard(const Picture& p) {
         ASSERT_TRUE(screen->listTuvo.empty());
-        screen->boardMatrix = p.m;
+        screen->session().board() = p.m;
         for (int x = kFirstCol; x <= kLastCol; ++x)
             for (int y = kFirstRow; y <= kLastRow; ++y) {
-                TypeOfTuvo kind = screen->boardMatrix.at(x, y);
+                TypeOfTuvo kind = screen->boardMatrix().at(x, y);
                 if (kind == kNoTuvo) continue;
-                if (kind > 38) kind = screen->boardMatrix.at(x, y) = toTuvoType(38); // faces stop at 38
+                if (kind > 38) kind = screen->session().board().at(x, y) = toTuvoType(38); // faces stop at 38
                 engine::RefPtr<Tuvo> tile = Tuvo::create(kind);
                 ASSERT_TRUE(tile);
                 tile->setPosInBoard(cellAt(x, y));
@@ -112,7 +112,7 @@ protected:
             const BoardPos p = tile->getPosInBoard();
             SCOPED_TRACE(testing::Message() << "tile at " << p.col() << "," << p.row());
             EXPECT_FALSE(isRingCell(p.col(), p.row()));
-            EXPECT_EQ(screen->boardMatrix[p], tile->getType());
+            EXPECT_EQ(screen->boardMatrix()[p], tile->getType());
             EXPECT_EQ(tile->parent(), layer());
             EXPECT_NEAR(tile->position().x, centre(p).x, 1e-3);
             EXPECT_NEAR(tile->position().y, centre(p).y, 1e-3);
@@ -123,10 +123,10 @@ protected:
         }
         for (int x = 0; x < kBoardCols; ++x)
             for (int y = 0; y < kBoardRows; ++y) {
-                const int expected = screen->boardMatrix.at(x, y) == kNoTuvo ? 0 : 1;
+                const int expected = screen->boardMatrix().at(x, y) == kNoTuvo ? 0 : 1;
                 EXPECT_EQ(tilesOnCell[x * kBoardRows + y], expected) << "cell " << x << "," << y;
                 if (isRingCell(x, y)) {
-                    EXPECT_EQ(screen->boardMatrix.at(x, y), kNoTuvo);
+                    EXPECT_EQ(screen->boardMatrix().at(x, y), kNoTuvo);
                 }
             }
     }

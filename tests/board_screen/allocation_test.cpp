@@ -48,12 +48,12 @@ TEST_F(NoAllocation, PathSearchAndMoveTest) {
                     BoardPos a = cellAt(x1, y1), b = cellAt(x2, y2);
                     if (a == b) continue;
                     Path path;
-                    joined += findPath(screen->boardMatrix, a, b, &path);
+                    joined += findPath(screen->boardMatrix(), a, b, &path);
                     joined += screen->isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip);
                 }
     const bool fresh = screen->isAvailable();
     const bool none = hasMove(stuck);
-    screen->boardMatrix = stuck;
+    screen->session().board() = stuck;
     const bool memberStuck = screen->isAvailable();
     EXPECT_EQ(g_allocations.load() - before, 0) << "allocations during the searches";
     EXPECT_GT(joined, 0);

@@ -37,7 +37,7 @@ TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
             EXPECT_LE(tile.getType(), 26);
         }
     expectBoardConsistent();
-    const std::map<int, int> counts = countKinds(screen->boardMatrix);
+    const std::map<int, int> counts = countKinds(screen->boardMatrix());
     EXPECT_EQ(counts.at(26), 2);
     for (auto [kind, n] : counts)
         EXPECT_EQ(n % 2, 0) << kind;
@@ -50,7 +50,7 @@ TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
 TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
     gameRandom().reseed(99);
     screen->creatBoardTuvo(38);
-    const BoardMatrix first = screen->boardMatrix;
+    const BoardMatrix first = screen->boardMatrix();
     auto again = engine::adopt(new boardtest::TestScreen);
     again->rootNode = screen->rootNode; // same layout nodes
     gameRandom().reseed(99);
@@ -58,7 +58,7 @@ TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
     {
         // Deal into a second screen without tiles of its own layer.
         again->creatBoardTuvo(38);
-        second = again->boardMatrix;
+        second = again->boardMatrix();
         for (auto& tile : again->listTuvo)
             tile->destroy();
         again->listTuvo.clear();
@@ -107,13 +107,13 @@ TEST_F(ScreenBoard, SwapAndLookUps) {
     EXPECT_EQ(screen->getTuvoFromListByPosInBoard({0, 1}), nullptr);
     EXPECT_EQ(screen->getTuvoByType(toTuvoType(9)), nullptr);
 
-    const BoardMatrix before = screen->boardMatrix;
+    const BoardMatrix before = screen->boardMatrix();
     screen->swapTypeTuvoInList({2, 2}, {2, 2});
-    EXPECT_EQ(screen->boardMatrix, before);
+    EXPECT_EQ(screen->boardMatrix(), before);
     const engine::Vec2 where = b->position();
     screen->swapTypeTuvoInList({2, 2}, {5, 5});
-    EXPECT_EQ(screen->boardMatrix.at(5, 5), 2);
-    EXPECT_EQ(screen->boardMatrix.at(2, 2), kNoTuvo);
+    EXPECT_EQ(screen->boardMatrix().at(5, 5), 2);
+    EXPECT_EQ(screen->boardMatrix().at(2, 2), kNoTuvo);
     EXPECT_EQ(b->position(), where) << "the matrix swap touches no sprite";
     EXPECT_EQ(b->getPosInBoard(), BoardPos(2, 2));
 }
@@ -129,8 +129,8 @@ TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
         tb(screen->getTuvoFromListByPosInBoard(b));
     screen->updateStaticBoard(a, b);
     EXPECT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount - 2));
-    EXPECT_EQ(screen->boardMatrix[a], kNoTuvo);
-    EXPECT_EQ(screen->boardMatrix[b], kNoTuvo);
+    EXPECT_EQ(screen->boardMatrix()[a], kNoTuvo);
+    EXPECT_EQ(screen->boardMatrix()[b], kNoTuvo);
     EXPECT_EQ(ta->parent(), nullptr);
     EXPECT_EQ(tb->parent(), nullptr);
     std::vector<Tuvo*> rest;
@@ -163,7 +163,7 @@ TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
 TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
     setBoard(parsePicture(kCrosswiseBlock));
     gameRandom().reseed(3);
-    const BoardMatrix start = screen->boardMatrix;
+    const BoardMatrix start = screen->boardMatrix();
     std::vector<Tuvo*> order;
     for (auto& t : screen->listTuvo)
         order.push_back(t.get());
@@ -174,8 +174,8 @@ TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
         expectBoardConsistent();
         for (int x = 0; x < kBoardCols; ++x)
             for (int y = 0; y < kBoardRows; ++y)
-                EXPECT_EQ(screen->boardMatrix.at(x, y) != kNoTuvo, start.at(x, y) != kNoTuvo);
-        EXPECT_EQ(countKinds(screen->boardMatrix), countKinds(start));
+                EXPECT_EQ(screen->boardMatrix().at(x, y) != kNoTuvo, start.at(x, y) != kNoTuvo);
+        EXPECT_EQ(countKinds(screen->boardMatrix()), countKinds(start));
     }
     EXPECT_GE(calls, 1);
     EXPECT_TRUE(screen->isAvailable()) << "no move after " << calls << " reshuffles";
@@ -192,17 +192,18 @@ TEST_F(ScreenBoard, ReshuffleOfADealtBoardPlacesEveryTileOnce) {
         BoardPos a = screen->listTuvo[static_cast<size_t>(i * 3 % screen->listTuvo.size())]->getPosInBoard();
         Tuvo* same = nullptr;
         for (auto& t : screen->listTuvo)
-            if (t->getType() == screen->boardMatrix[a] && !(t->getPosInBoard() == a)) same = t.get();
+            if (t->getType() == screen->boardMatrix()[a] && !(t->getPosInBoard() == a)) same = t.get();
         ASSERT_TRUE(same);
         BoardPos b = same->getPosInBoard();
         screen->updateStaticBoard(a, b);
     }
-    const BoardMatrix before = screen->boardMatrix;
+    const BoardMatrix before = screen->boardMatrix();
     screen->resetBoard();
     expectBoardConsistent();
-    EXPECT_EQ(countKinds(screen->boardMatrix), countKinds(before));
-    EXPECT_NE(screen->boardMatrix, before) << "a reshuffle of 72 tiles that changes nothing is not credible";
-    EXPECT_EQ(screen->isAvailable(), hasMove(screen->boardMatrix));
+    EXPECT_EQ(countKinds(screen->boardMatrix()), countKinds(before));
+    EXPECT_NE(screen->boardMatrix(), before)
+        << "a reshuffle of 72 tiles that changes nothing is not credible";
+    EXPECT_EQ(screen->isAvailable(), hasMove(screen->boardMatrix()));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ std::optional<std::pair<BoardPos, BoardPos>> findPair(MainGameScreen& s) {
         for (size_t j = i + 1; j < s.listTuvo.size(); ++j) {
             const Tuvo &p = *s.listTuvo[i], &q = *s.listTuvo[j];
             if (p.getType() == q.getType() &&
-                findPath(s.boardMatrix, p.getPosInBoard(), q.getPosInBoard(), nullptr))
+                findPath(s.boardMatrix(), p.getPosInBoard(), q.getPosInBoard(), nullptr))
                 return std::make_pair(p.getPosInBoard(), q.getPosInBoard());
         }
     return std::nullopt;
@@ -66,14 +66,14 @@ TEST_F(ScreenRules, BoardStaysConsistentThroughWholeLevelsOfEveryRule) {
             }
             auto [first, second] = *pair;
             // What the rule must do to the matrix, worked out on a copy.
-            BoardMatrix expected = screen->boardMatrix;
+            BoardMatrix expected = screen->boardMatrix();
             expected[first] = expected[second] = kNoTuvo;
             NoSink none;
             rules::updateBoardByLevel(expected, level, first, second, none);
 
             screen->updateStaticBoard(first, second);
             screen->updateBoardByLevel(level, first, second);
-            ASSERT_EQ(screen->boardMatrix, expected) << "after pair " << pairs;
+            ASSERT_EQ(screen->boardMatrix(), expected) << "after pair " << pairs;
             expectBoardConsistent();
             if (HasFailure()) return;
             ++pairs;
@@ -128,12 +128,12 @@ TEST_F(ScreenRules, EveryMemberRoutineMatchesItsRule) {
     for (const auto& r : routines) {
         SCOPED_TRACE(r.name);
         dealWithGaps();
-        BoardMatrix expected = screen->boardMatrix;
+        BoardMatrix expected = screen->boardMatrix();
         NoSink none;
         r.pure(expected, none);
-        ASSERT_NE(expected, screen->boardMatrix) << "the fixture must give the routine something to move";
+        ASSERT_NE(expected, screen->boardMatrix()) << "the fixture must give the routine something to move";
         r.member(*screen);
-        EXPECT_EQ(screen->boardMatrix, expected);
+        EXPECT_EQ(screen->boardMatrix(), expected);
         expectBoardConsistent();
     }
 }

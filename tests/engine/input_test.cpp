@@ -48,6 +48,34 @@ TEST_F(EngineTest, DeclinedOrDisabledOrHiddenListenersPassTheTouchOn) {
     EXPECT_EQ(log, (std::vector<std::string>{"declines began", "base began", "base ended"}));
 }
 
+// While one scene fades into the next, a tap reaches neither; once the fade is over the new scene
+// takes it.
+TEST_F(EngineTest, ATapDuringASceneFadeReachesNoScene) {
+    std::vector<std::string> log;
+    auto outgoing = Node::create(), incoming = Node::create();
+    outgoing->setTouchListener(recorder(log, "outgoing", true, true));
+    incoming->setTouchListener(recorder(log, "incoming", true, true));
+    scene->addChild(outgoing);
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(incoming);
+    stage().replaceScene(next, 1.0f);
+    int done = 0;
+    for (int frame : {1, 30, 58}) { // of 60: the outgoing half, the middle, the incoming half
+        frames(frame - done);
+        done = frame;
+        ASSERT_TRUE(stage().inTransition());
+        stage().dispatchTouch(TouchPhase::Began, {1, 1});
+        stage().dispatchTouch(TouchPhase::Ended, {1, 1});
+        EXPECT_TRUE(log.empty()) << "frame " << frame;
+        EXPECT_FALSE(stage().touchActive());
+    }
+    frames(30);
+    ASSERT_FALSE(stage().inTransition());
+    stage().dispatchTouch(TouchPhase::Began, {1, 1});
+    stage().dispatchTouch(TouchPhase::Ended, {1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"incoming began", "incoming ended"}));
+}
+
 TEST_F(EngineTest, ListenerDisabledMidTouchGetsNoEnd) {
     std::vector<std::string> log;
     auto n = Node::create();
@@ -87,6 +115,64 @@ TEST_F(EngineTest, CallbackThatReplacesItsOwnSceneIsSafe) {
     stage().dispatchTouch(TouchPhase::Ended, {1, 1});
     EXPECT_EQ(Screen::alive, 0);
     frames(2);
+}
+
+// A handler that takes its own node away and replaces the scene, as a screen moving on does: both
+// wait for the end of the dispatch, so the handler finishes on a live node in the running scene.
+TEST_F(EngineTest, SceneChangesAskedForInAHandlerWaitForItsEnd) {
+    struct Marked : Screen {
+        int handled = 0;
+    };
+    RefPtr<Marked> screen = initNode(new Marked());
+    Marked* raw = screen.get();
+    Scene* before = scene.get();
+    RefPtr<Scene> next = Scene::create();
+    std::vector<std::string> seen;
+    auto l = TouchListener::create();
+    l->onBegan = [](const Touch&) { return true; };
+    l->onEnded = [&, raw](const Touch&) {
+        RefPtr<Node> kept(raw);
+        raw->removeFromParent();
+        Stage::get().releaseAfterHandlers(std::move(kept));
+        Stage::get().replaceScene(next);
+        ++raw->handled; // still the live node: ASan would report a freed one
+        seen.push_back(Stage::get().runningScene() == before ? "old scene runs" : "changed too early");
+        seen.push_back(Screen::alive == 1 ? "node alive" : "node freed too early");
+    };
+    screen->setTouchListener(l);
+    l.reset();
+    scene->addChild(screen);
+    screen.reset();
+    stage().dispatchTouch(TouchPhase::Began, {1, 1});
+    stage().dispatchTouch(TouchPhase::Ended, {1, 1});
+    EXPECT_EQ(seen, (std::vector<std::string>{"old scene runs", "node alive"}));
+    EXPECT_EQ(Screen::alive, 0) << "freed once the dispatch was done";
+    EXPECT_EQ(stage().runningScene(), next.get());
+    EXPECT_TRUE(next->isRunning());
+
+    // Outside any handler a change is carried out at once.
+    RefPtr<Scene> third = Scene::create();
+    stage().replaceScene(third);
+    EXPECT_EQ(stage().runningScene(), third.get());
+}
+
+// Asked for by a scheduled update, the change is carried out before the frame is drawn.
+TEST_F(EngineTest, ASceneChangeFromAnUpdateIsCarriedOutInTheSameFrame) {
+    struct Mover : Node {
+        RefPtr<Scene> to;
+        void update(float) override {
+            if (to) Stage::get().replaceScene(std::move(to));
+        }
+    };
+    RefPtr<Mover> mover = initNode(new Mover());
+    RefPtr<Scene> next = Scene::create();
+    mover->to = next;
+    scene->addChild(mover);
+    mover->scheduleUpdate();
+    const uint64_t frame = stage().frameCount();
+    frames(1);
+    EXPECT_EQ(stage().runningScene(), next.get());
+    EXPECT_EQ(stage().frameCount(), frame + 1);
 }
 
 TEST_F(EngineTest, KeysReachKeyboardEnabledRunningNodes) {

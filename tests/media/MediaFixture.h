@@ -15,6 +15,16 @@
 #include <string>
 #include <unistd.h>
 
+// A test that opens a window starts with this: run by hand without the offscreen driver that
+// scripts/run-test-programs sets, and with no display, the test is skipped with a message instead of
+// failing and going on with no stage.
+#define START_WINDOW_OR_SKIP(frame)                                                                          \
+    do {                                                                                                     \
+        if (!tryStart(engine::BackendKind::Window, frame))                                                   \
+            GTEST_SKIP() << "skipped, no window: " << stage().error()                                        \
+                         << " (scripts/run-test-programs sets the drivers these tests run under)";           \
+    } while (0)
+
 namespace media_test {
 
 namespace fs = std::filesystem;
@@ -49,16 +59,26 @@ public:
 
     // Starts the stage (call after writing the fixture files the launch needs, if any).
     void start(engine::BackendKind kind = engine::BackendKind::Headless, engine::Size frame = {200, 100}) {
+        ASSERT_TRUE(tryStart(kind, frame)) << stage().error();
+    }
+    // False when the stage did not start; a window that cannot open for want of a display is no
+    // failure of the test (see START_WINDOW_OR_SKIP), any other reason is.
+    bool tryStart(engine::BackendKind kind, engine::Size frame) {
         app.frame = frame;
         engine::StageOptions o;
         o.backend.kind = kind;
         o.backend.frameSize = frame;
         o.audio = engine::AudioKind::Recording;
         o.resourceRoot = resourceDir;
-        ASSERT_TRUE(stage().start(app, o)) << stage().error();
+        if (!stage().start(app, o)) {
+            if (!noDisplay()) ADD_FAILURE() << stage().error();
+            return false;
+        }
         scene = engine::Scene::create();
         stage().runWithScene(scene);
+        return true;
     }
+    static bool noDisplay() { return stage().error().find("no display") != std::string::npos; }
     static engine::Stage& stage() { return engine::Stage::get(); }
 
     std::string path(const std::string& rel) const { return resourceDir + "/" + rel; }

@@ -111,6 +111,34 @@ TEST(ChangedArea, CoversTheDrawsThatCameWentOrChangedAndNothingElse) {
     }
 }
 
+// Changes scattered all over the frame, none meeting another: the rectangles stay within the cap,
+// merged where that costs least, and together still cover every change.
+TEST(ChangedArea, ManyScatteredChangesGiveAtMostTheCapOfRectangles) {
+    const RefPtr<Texture> a = plainTexture();
+    JudgingRenderer judge;
+    DrawList before, now;
+    before.begin({200, 100});
+    now.begin({200, 100});
+    std::vector<PixelRect> changes;
+    for (float y = 2; y < 100; y += 20)
+        for (float x = 2; x < 200; x += 16) {
+            before.drawTexture(*a, Rect(0, 0, 10, 10), false, {4, 4}, Affine::translation(x, y), {}, 255);
+            now.drawTexture(*a, Rect(0, 0, 10, 10), false, {4, 4}, Affine::translation(x, y), {}, 128);
+            changes.push_back(around(x, y, 4));
+        }
+    ASSERT_GT(changes.size(), 4 * ChangedArea::kMaxRects);
+    ChangedArea changed;
+    changed.compare(before.items(), now.items(), judge);
+    EXPECT_LE(changed.rects().size(), ChangedArea::kMaxRects);
+    EXPECT_GE(changed.rects().size(), 2u) << "merged no further than the cap needs";
+    for (const PixelRect& change : changes) {
+        bool covered = false;
+        for (const PixelRect& r : changed.rects())
+            covered = covered || intersection(r, change) == change;
+        EXPECT_TRUE(covered) << change.x << "," << change.y;
+    }
+}
+
 TEST(ChangedArea, ATextureMadeWhereAFreedOneLivedIsAnotherPicture) {
     JudgingRenderer judge;
     RefPtr<Texture> first = plainTexture();
@@ -252,7 +280,7 @@ TEST_F(MediaTest, AScaledWindowDrawnWhereItChangedShowsThePictureOfAWholeFrame) 
         return Color4B{uint8_t(x * 40), 90, uint8_t(y * 60), 255};
     });
     unsetenv("SDL_RENDER_DRIVER");
-    start(BackendKind::Window, {200, 100});
+    START_WINDOW_OR_SKIP((engine::Size{200, 100}));
     Backend& b = stage().backend();
     for (const char* file : {"ground.tga", "a.tga"}) {
         RefPtr<Sprite> s = Sprite::createFromFile(file);

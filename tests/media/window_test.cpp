@@ -10,7 +10,7 @@ using namespace media_test;
 
 TEST_F(MediaTest, AWindowLetterboxesTheFrameAndMapsClicksOntoIt) {
     writeSolid("red.tga", 20, 20, {255, 0, 0, 255});
-    start(BackendKind::Window, {200, 100});
+    START_WINDOW_OR_SKIP((engine::Size{200, 100}));
     Backend& b = stage().backend();
     SCOPED_TRACE(b.describe());
     RefPtr<Sprite> s = Sprite::createFromFile("red.tga");

@@ -191,8 +191,8 @@ std::string Monkey::screenName() const {
     if (shown(s->newGamePopup)) return "new-game";
     if (shown(s->highScorePopup)) return "high-scores";
     if (shown(s->firstTimePopup)) return "mode-choice";
-    if (s->isGameOver) return "lost";
-    if (s->isLevelComplete) return shown(s->winPopup) ? "level-won" : "mode-completed";
+    if (s->isGameOver()) return "lost";
+    if (s->isLevelComplete()) return shown(s->winPopup) ? "level-won" : "mode-completed";
     if (shown(s->pauseLayer)) return "pause";
     if (s->isShowReady || shown(s->readyLayer)) return "ready";
     return "play";
@@ -289,9 +289,9 @@ void Monkey::playPair() {
     MainGameScreen& s = *MainGameScreen::s_Instance;
     std::vector<player::Move> pairs;
     if (!steady_)
-        pairs = player::connectablePairs(s.boardMatrix, 6);
+        pairs = player::connectablePairs(s.boardMatrix(), 6);
     else if (std::optional<player::Move> best =
-                 player::chooseMove(s.boardMatrix, player::boardSlideFor(s.level)))
+                 player::chooseMove(s.boardMatrix(), player::boardSlideFor(s.level())))
         pairs.push_back(*best);
     if (pairs.empty()) return wait();
     const player::Move& m = pairs[roll(static_cast<uint32_t>(pairs.size()))];
@@ -348,7 +348,7 @@ std::string Monkey::check() {
     // The board: each tile on a cell of its kind, each such cell with exactly one tile, the ring empty.
     for (int x = 0; x < kBoardCols; ++x)
         for (int y = 0; y < kBoardRows; ++y) {
-            const TypeOfTuvo kind = s->boardMatrix.at(x, y);
+            const TypeOfTuvo kind = s->boardMatrix().at(x, y);
             const bool ring = x < kFirstCol || x > kLastCol || y < kFirstRow || y > kLastRow;
             if (ring && kind != kNoTuvo)
                 return "ring cell " + std::to_string(x) + "," + std::to_string(y) + " holds a tile";
@@ -363,9 +363,9 @@ std::string Monkey::check() {
                                     : " has more than one, or another kind of, listed tile");
         }
     for (const engine::RefPtr<Tuvo>& t : s->listTuvo)
-        if (t->getType() == kNoTuvo || s->boardMatrix[t->getPosInBoard()] != t->getType())
+        if (t->getType() == kNoTuvo || s->boardMatrix()[t->getPosInBoard()] != t->getType())
             return "a listed tile of kind " + std::to_string(t->getType()) + " lies on a cell of kind " +
-                   std::to_string(s->boardMatrix[t->getPosInBoard()]);
+                   std::to_string(s->boardMatrix()[t->getPosInBoard()]);
     if (s->firstChoose && std::none_of(s->listTuvo.begin(), s->listTuvo.end(),
                                        [&](const auto& t) { return t.get() == s->firstChoose; }))
         return "the selection is not a listed tile";

@@ -2,7 +2,7 @@
 // the splash), with helpers to press buttons, play pairs and read analytics events and sounds.
 #pragma once
 
-#include "data/GameMode.h"
+#include "rules/GameMode.h"
 #include "screen/MainGameScreen.h"
 #include "screen/Tuvo.h"
 

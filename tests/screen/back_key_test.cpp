@@ -109,7 +109,7 @@ TEST_P(BackOverFirstScreen, TogglesTheExitPopupAndRestoresTheModeChoice) {
     EXPECT_FALSE(menuEnabled());
     EXPECT_FALSE(s.touchListener->isEnabled());
     drive().stepSeconds(3);
-    EXPECT_FALSE(s.isGameOver);
+    EXPECT_FALSE(s.isGameOver());
 
     // The same with the popup's "Cancel"; then the choice still works.
     back(drive());
@@ -141,7 +141,7 @@ TEST_F(ScreenTest, BackOverTheReadyOverlayTogglesTheExitPopupWithoutStartingTheL
     EXPECT_FALSE(menuEnabled());
     EXPECT_FALSE(s.touchListener->isEnabled());
     drive().step(60);
-    EXPECT_EQ(s.timeLeft, s.timeTotal);
+    EXPECT_EQ(s.timeLeft(), s.timeTotal());
 
     // With "Cancel" too; the overlay's Resume then starts the level as usual.
     back(drive());

@@ -22,7 +22,7 @@ TEST_F(FatalError, ABrokenLayoutMidGameEndsThroughTheLeaveHook) {
     start(StartOptions().withDataDir(dir).withStored("Level", "3").withStored("BestScores", "0"));
     startPlaying(Classic);
     ASSERT_TRUE(matchOnePair());
-    const int best = screen().bestScore;
+    const int best = screen().bestScore();
     ASSERT_GT(best, 0);
 
     const pid_t pid = ::fork();

@@ -20,7 +20,7 @@ TEST_F(ScreenTest, FirstScreenOffersOnlyTheModeChoice) {
     MainGameScreen& s = screen();
     EXPECT_TRUE(s.firstTimePopup->isVisible());
     EXPECT_TRUE(s.listTuvo.empty());
-    EXPECT_FALSE(s.isBoardCreated);
+    EXPECT_FALSE(s.isBoardCreated());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(s.isShowReady);
     EXPECT_FALSE(s.readyLayer->isVisible());
@@ -32,7 +32,7 @@ TEST_F(ScreenTest, FirstScreenOffersOnlyTheModeChoice) {
 
     // The clock never runs behind the mode choice: a long wait loses nothing.
     drive().stepSeconds(5);
-    EXPECT_FALSE(s.isGameOver);
+    EXPECT_FALSE(s.isGameOver());
     EXPECT_FALSE(s.losePopup->isVisible());
     // Taps on the board area reach no tile and leave no touch log.
     drive().tap({400, 300});
@@ -72,14 +72,14 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     DataGlobal* data = DataGlobal::getInstance();
     EXPECT_EQ(data->getModeGame(), c.mode);
     EXPECT_EQ(data->getCountNew(), c.countAfter);
-    EXPECT_EQ(s.gameMode, c.mode);
-    EXPECT_EQ(s.level, 0);
-    EXPECT_EQ(s.curScore, 0);
-    EXPECT_EQ(s.timeTotal, c.timeTotal);
-    EXPECT_EQ(s.timeLeft, c.timeTotal);
-    EXPECT_EQ(s.moveReset, c.reshuffles);
+    EXPECT_EQ(s.gameMode(), c.mode);
+    EXPECT_EQ(s.level(), 0);
+    EXPECT_EQ(s.curScore(), 0);
+    EXPECT_EQ(s.timeTotal(), c.timeTotal);
+    EXPECT_EQ(s.timeLeft(), c.timeTotal);
+    EXPECT_EQ(s.moveReset(), c.reshuffles);
     EXPECT_EQ(data->getMoveReset(), c.reshuffles);
-    EXPECT_TRUE(s.isBoardCreated);
+    EXPECT_TRUE(s.isBoardCreated());
 
     // The dealt board: 112 tiles, the highest kind on exactly two of them.
     ASSERT_EQ(s.listTuvo.size(), 112u);
@@ -106,7 +106,7 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     EXPECT_FALSE(menuEnabled());
     EXPECT_FALSE(s.touchListener->isEnabled());
     drive().stepSeconds(2);
-    EXPECT_EQ(s.timeLeft, c.timeTotal);
+    EXPECT_EQ(s.timeLeft(), c.timeTotal);
 
     // "Resume" starts the level.
     clearRecords();
@@ -119,7 +119,7 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     EXPECT_TRUE(menuEnabled());
     EXPECT_TRUE(s.touchListener->isEnabled());
     drive().step(60);
-    EXPECT_LT(s.timeLeft, c.timeTotal);
+    EXPECT_LT(s.timeLeft(), c.timeTotal);
     EXPECT_LT(s.timerBar->percent(), 100.0f);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ScreenTest, FirstScreenKeepsTheStoredClassicBestScore) {
     chooseMode(Extend);
     EXPECT_EQ(DataGlobal::getInstance()->getBestScore(), 1234);
     EXPECT_EQ(DataGlobal::getInstance()->getBestScoreExtend(), 777);
-    EXPECT_EQ(screen().bestScore, 777);
+    EXPECT_EQ(screen().bestScore(), 777);
     EXPECT_TRUE(drive().log().contains("Restert game"));
     EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 0);
 }

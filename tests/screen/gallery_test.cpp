@@ -99,7 +99,7 @@ TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
     shoot("win");
     press(screen().nextWinButton);
     press("ReadyLayer/Resume");
-    screen().timeLeft = 0.01f;
+    screen().session().setTimeLeft(0.01f);
     drive().step(2);
     expectInside(screen().losePopup->find("Board"), "lose");
     shoot("lose");
@@ -110,7 +110,7 @@ TEST_P(Gallery, CompletionPopupFitsTheWindow) {
     o.frame = GetParam().frame;
     start(o);
     startPlaying();
-    screen().level = 6; // the last Classic level
+    screen().session().setLevel(6); // the last Classic level
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = nullptr;

@@ -22,7 +22,7 @@ TEST_P(GoldenBoardScreen, TheFirstBoardOfTheModeIsTheGoldenBoardOfTheSeed) {
         for (int y = 0; y < kBoardRows; ++y) {
             const bool ring = x == 0 || y == 0 || x == kBoardCols - 1 || y == kBoardRows - 1;
             const int expected = ring ? 0 : golden::kindAt(g, x, y);
-            ASSERT_EQ(s.boardMatrix.at(x, y), expected) << "cell (" << x << ", " << y << ")";
+            ASSERT_EQ(s.boardMatrix().at(x, y), expected) << "cell (" << x << ", " << y << ")";
             if (ring) continue;
             ASSERT_LT(next, s.listTuvo.size());
             const Tuvo& tile = *s.listTuvo[next++];

@@ -4,6 +4,7 @@
 
 #include "support/GameReset.h"
 
+#include "screen/CellTap.h"
 #include "screen/KeyboardFocus.h"
 #include "services/SoundManager.h"
 
@@ -69,7 +70,7 @@ TEST_F(KeyboardTest, EnterStartsClassicFromTheFirstScreenAndThenTheLevel) {
     clearRecords();
     key(KeyCode::Enter);
     ASSERT_TRUE(screen().isShowReady);
-    EXPECT_EQ(screen().gameMode, Classic);
+    EXPECT_EQ(screen().gameMode(), Classic);
     EXPECT_EQ(focusName(), "ReadyLayer/Resume");
     key(KeyCode::Enter);
     EXPECT_FALSE(screen().isShowReady);
@@ -145,7 +146,7 @@ TEST_F(KeyboardTest, DialogsOverOthersAndTheEndOfALevelTakeTheFocus) {
     // Losing: REPLAY.
     start();
     startPlaying();
-    screen().timeLeft = 0.01f;
+    screen().session().setTimeLeft(0.01f);
     drive().step(1);
     ASSERT_TRUE(screen().losePopup->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/Lose/Board/Replay");
@@ -155,10 +156,10 @@ TEST_F(KeyboardTest, TheCompletionPopupFocusesReplay) {
     start();
     startPlaying();
     MainGameScreen& s = screen();
-    s.level = 6;
+    s.session().setLevel(6);
     playPairsUntil(0);
     drive().step(1);
-    ASSERT_TRUE(s.isLevelComplete);
+    ASSERT_TRUE(s.isLevelComplete());
     ASSERT_FALSE(s.winPopup->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Replay");
     key(KeyCode::Right);
@@ -269,11 +270,36 @@ TEST_F(KeyboardTest, EnterOnACellSelectsLetsGoAndMatchesLikeATap) {
     cursorTo(b);
     key(KeyCode::Enter);
     EXPECT_EQ(s.listTuvo.size(), tiles - 2);
-    EXPECT_EQ(s.curScore, 20);
-    EXPECT_EQ(s.boardMatrix[a], kNoTuvo);
+    EXPECT_EQ(s.curScore(), 20);
+    EXPECT_EQ(s.boardMatrix()[a], kNoTuvo);
     EXPECT_EQ(s.firstChoose, nullptr);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Keys), 4u);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Pointer), pointerTouches);
+}
+
+// One touch at a time: Enter while the mouse button is held on another tile does nothing, and the
+// mouse's own release selects the tile it pressed (the key must not end the mouse's touch).
+TEST_F(KeyboardTest, EnterDuringAMousePressLeavesThePressToTheMouse) {
+    start();
+    startPlaying();
+    MainGameScreen& s = screen();
+    std::optional<std::pair<Tuvo*, Tuvo*>> pair = findPair();
+    ASSERT_TRUE(pair);
+    const BoardPos keyCell = pair->first->getPosInBoard();
+    Tuvo* pressed = pair->second;
+    const engine::Vec2 mouseAt = cellOnScreen(s, pressed->getPosInBoard());
+    cursorTo(keyCell);
+    engine::Stage& stage = drive().stage();
+    const uint64_t keyTouches = stage.touchesBegun(engine::TouchSource::Keys);
+
+    stage.dispatchTouch(engine::TouchPhase::Began, mouseAt);
+    key(KeyCode::Enter);
+    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(stage.touchesBegun(engine::TouchSource::Keys), keyTouches);
+    EXPECT_TRUE(stage.touchActive()) << "the mouse's press is still held";
+    stage.dispatchTouch(engine::TouchPhase::Ended, mouseAt);
+    EXPECT_EQ(s.firstChoose, pressed);
+    EXPECT_EQ(s.session().selection(), pressed->getPosInBoard());
 }
 
 TEST_F(KeyboardTest, EnterPressesTheFocusedButtonWithItsLookSoundAndHandler) {

@@ -41,16 +41,16 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     MainGameScreen& s = screen();
     playPairsUntil(2);
     // The last pair goes with 400.7 s left: 199 whole seconds used.
-    s.timeLeft = 400.7f + 1.0f / 60.0f;
+    s.session().setTimeLeft(400.7f + 1.0f / 60.0f);
     clearRecords();
     ASSERT_TRUE(matchOnePair());
-    const int score = s.curScore;
+    const int score = s.curScore();
     drive().step(1);
 
-    EXPECT_TRUE(s.isLevelComplete);
+    EXPECT_TRUE(s.isLevelComplete());
     EXPECT_TRUE(s.winPopup->isVisible());
     EXPECT_FALSE(s.losePopup->isVisible());
-    EXPECT_EQ(s.level, 1);
+    EXPECT_EQ(s.level(), 1);
     EXPECT_EQ(textOf(node("PopupsLayer/Win/Board/Scores")), std::to_string(score));
     EXPECT_EQ(textOf(node("PopupsLayer/Win/Board/Bonus")), "199");
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), score + 199);
@@ -61,7 +61,7 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     EXPECT_THAT(events(), ElementsAre("ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
 
-    const int moveLeft = s.moveReset;
+    const int moveLeft = s.moveReset();
     const size_t restarts = drive().log().count("Restert game");
     clearRecords();
     press("PopupsLayer/Win/Board/Next");
@@ -71,9 +71,9 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     EXPECT_EQ(DataGlobal::getInstance()->getLevel(), 1);
 
     MainGameScreen& next = screen();
-    EXPECT_EQ(next.level, 1);
-    EXPECT_EQ(next.curScore, score + 199);
-    EXPECT_EQ(next.moveReset, moveLeft);
+    EXPECT_EQ(next.level(), 1);
+    EXPECT_EQ(next.curScore(), score + 199);
+    EXPECT_EQ(next.moveReset(), moveLeft);
     EXPECT_EQ(textOf(node("Levels")), "2/7");
     EXPECT_EQ(textOf(node("ReadyLayer/Levels")), "2");
     EXPECT_TRUE(node("BG1")->isVisible());
@@ -88,9 +88,9 @@ TEST_F(ScreenTest, TheBonusIsTheTimeUsed) {
     startPlaying();
     MainGameScreen& s = screen();
     playPairsUntil(2);
-    s.timeLeft = 100.0f + 1.0f / 60.0f;
+    s.session().setTimeLeft(100.0f + 1.0f / 60.0f);
     ASSERT_TRUE(matchOnePair());
-    const int score = s.curScore;
+    const int score = s.curScore();
     drive().step(1);
     EXPECT_EQ(textOf(node("PopupsLayer/Win/Board/Bonus")), "500");
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), score + 500);
@@ -103,16 +103,16 @@ TEST_F(ScreenTest, TimeRunningOutOnAClearedBoardWinsTheLevel) {
     startPlaying();
     MainGameScreen& s = screen();
     playPairsUntil(2);
-    s.timeLeft = 0.001f;
+    s.session().setTimeLeft(0.001f);
     ASSERT_TRUE(matchOnePair());
     clearRecords();
     drive().step(1);
     EXPECT_LT(s.timerBar->percent(), 0.0f);
-    EXPECT_TRUE(s.isLevelComplete);
-    EXPECT_FALSE(s.isGameOver);
+    EXPECT_TRUE(s.isLevelComplete());
+    EXPECT_FALSE(s.isGameOver());
     EXPECT_TRUE(s.winPopup->isVisible());
     EXPECT_FALSE(s.losePopup->isVisible());
-    EXPECT_EQ(s.level, 1);
+    EXPECT_EQ(s.level(), 1);
     EXPECT_THAT(events(), ElementsAre("ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
 }
@@ -137,33 +137,33 @@ TEST_P(Completion, TheLastLevelOffersTheOtherMode) {
     startPlaying(c.mode);
     MainGameScreen& s = screen();
     // As if the earlier levels had been cleared: the last level's index, stored and on screen.
-    s.level = c.lastLevel;
+    s.session().setLevel(c.lastLevel);
     DataGlobal::getInstance()->setLevel(c.lastLevel);
     playPairsUntil(0);
     drive().step(1);
 
-    EXPECT_TRUE(s.isLevelComplete);
+    EXPECT_TRUE(s.isLevelComplete());
     EXPECT_FALSE(s.winPopup->isVisible());
-    EXPECT_EQ(s.level, c.lastLevel) << "the level is not advanced past the last one";
+    EXPECT_EQ(s.level(), c.lastLevel) << "the level is not advanced past the last one";
     engine::Node* popup = completionPopup(s);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isShownInTree());
     ASSERT_NE(popup->find("Board/Replay"), nullptr);
-    EXPECT_EQ(textOf(popup->find("Board/BestScore")), std::to_string(s.bestScore));
+    EXPECT_EQ(textOf(popup->find("Board/BestScore")), std::to_string(s.bestScore()));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
 
     clearRecords();
     press(popup->find(std::string("Board/") + c.otherButton));
     EXPECT_THAT(events(), ElementsAre(c.otherEvent, "ShowInterstitial"));
     MainGameScreen& next = screen();
-    EXPECT_EQ(next.gameMode, c.otherMode);
-    EXPECT_EQ(next.level, c.startLevel);
+    EXPECT_EQ(next.gameMode(), c.otherMode);
+    EXPECT_EQ(next.level(), c.startLevel);
     EXPECT_EQ(textOf(node("Levels")), c.startLabel);
-    EXPECT_EQ(next.curScore, 0) << "a mode choice starts from 0";
-    const int kinds = next.gameMode == Classic ? (c.startLevel + 13) * 2 : 38;
+    EXPECT_EQ(next.curScore(), 0) << "a mode choice starts from 0";
+    const int kinds = next.gameMode() == Classic ? (c.startLevel + 13) * 2 : 38;
     EXPECT_EQ(highestKind(next), kinds);
     if (c.startLevel == 0) {
-        EXPECT_EQ(next.moveReset, next.gameMode == Classic ? 10 : 18);
+        EXPECT_EQ(next.moveReset(), next.gameMode() == Classic ? 10 : 18);
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     start();
     startPlaying();
     MainGameScreen& s = screen();
-    s.level = 6;
+    s.session().setLevel(6);
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = completionPopup(s);
@@ -188,8 +188,8 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     press(popup->find("Board/Replay"));
     EXPECT_THAT(events(), ElementsAre("Touch_ReplayLose"));
     EXPECT_EQ(paramsOf("Touch_ReplayLose").at("mode_game"), "Classic");
-    EXPECT_EQ(screen().level, 0);
-    EXPECT_EQ(screen().curScore, total) << "the total reached is carried into the new game";
+    EXPECT_EQ(screen().level(), 0);
+    EXPECT_EQ(screen().curScore(), total) << "the total reached is carried into the new game";
 }
 
 TEST_F(ScreenTest, CompletionPopupIsCentredOnAWideWindow) {
@@ -197,7 +197,7 @@ TEST_F(ScreenTest, CompletionPopupIsCentredOnAWideWindow) {
     startPlaying();
     MainGameScreen& s = screen();
     ASSERT_EQ(s.layoutOffsetX, 86);
-    s.level = 6;
+    s.session().setLevel(6);
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = completionPopup(s);
@@ -212,16 +212,16 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     MainGameScreen& s = screen();
     ASSERT_TRUE(matchOnePair());
     // A frame longer than the time left ends the game in that frame.
-    s.timeLeft = 0.01f;
+    s.session().setTimeLeft(0.01f);
     clearRecords();
     drive().step(1);
     EXPECT_LT(s.timerBar->percent(), 0.0f);
-    EXPECT_TRUE(s.isGameOver);
+    EXPECT_TRUE(s.isGameOver());
     EXPECT_TRUE(s.losePopup->isVisible());
     EXPECT_FALSE(s.winPopup->isVisible());
     EXPECT_EQ(textOf(node("PopupsLayer/Lose/Board/Scores")), "20");
     EXPECT_EQ(textOf(node("PopupsLayer/Lose/Board/BestScore")), "20");
-    EXPECT_EQ(s.level, 0);
+    EXPECT_EQ(s.level(), 0);
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), 0);
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(s.touchListener->isEnabled());
@@ -234,7 +234,7 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     EXPECT_TRUE(ads::AdsPlugin::get().isLoading("interstitial"));
 
     // Replay: a fresh first level with the full allowance and no score.
-    s.moveReset = 3;
+    s.session().setReshufflesLeft(3);
     DataGlobal::getInstance()->setMoveReset(3);
     clearRecords();
     press("PopupsLayer/Lose/Board/Replay");
@@ -242,10 +242,10 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     EXPECT_EQ(paramsOf("Touch_ReplayLose").at("mode_game"), "Classic");
     EXPECT_TRUE(drive().log().contains("Restert game"));
     MainGameScreen& next = screen();
-    EXPECT_EQ(next.level, 0);
-    EXPECT_EQ(next.curScore, 0);
-    EXPECT_EQ(next.moveReset, 10);
-    EXPECT_EQ(next.bestScore, 20) << "the leave hook stored the best score";
+    EXPECT_EQ(next.level(), 0);
+    EXPECT_EQ(next.curScore(), 0);
+    EXPECT_EQ(next.moveReset(), 10);
+    EXPECT_EQ(next.bestScore(), 20) << "the leave hook stored the best score";
 }
 
 // Leaves four tiles crosswise in a 2 x 2 block: no pair of them can be joined.
@@ -260,7 +260,7 @@ void makeStuck(MainGameScreen& s) {
         s.updateStaticBoard(gone[i], gone[i + 1]);
     for (int i = 0; i < 4; ++i) {
         const TypeOfTuvo kind = toTuvoType(i < 2 ? 1 : 2);
-        s.boardMatrix[keep[i]] = kind;
+        s.session().board()[keep[i]] = kind;
         s.getTuvoFromListByPosInBoard(keep[i])->setType(kind);
     }
     ASSERT_EQ(s.listTuvo.size(), 4u);
@@ -273,14 +273,14 @@ TEST_F(ScreenTest, AStuckBoardSpendsAReshuffleThenLosesWhenNoneIsLeft) {
     MainGameScreen& s = screen();
     const int menuZ = node("New")->localZOrder();
     makeStuck(s);
-    s.moveReset = 1;
+    s.session().setReshufflesLeft(1);
     clearRecords();
     drive().step(1);
-    EXPECT_EQ(s.moveReset, 0);
+    EXPECT_EQ(s.moveReset(), 0);
     EXPECT_EQ(DataGlobal::getInstance()->getMoveReset(), 0);
     EXPECT_EQ(textOf(node("Move")), "0");
     EXPECT_TRUE(s.isAvailable());
-    EXPECT_FALSE(s.isGameOver);
+    EXPECT_FALSE(s.isGameOver());
     const auto played = effects();
     EXPECT_GE(std::count(played.begin(), played.end(), "moveto.wav"), 1);
 
@@ -288,8 +288,8 @@ TEST_F(ScreenTest, AStuckBoardSpendsAReshuffleThenLosesWhenNoneIsLeft) {
     makeStuck(s);
     clearRecords();
     drive().step(1);
-    EXPECT_TRUE(s.isGameOver);
-    EXPECT_EQ(s.moveReset, -1);
+    EXPECT_TRUE(s.isGameOver());
+    EXPECT_EQ(s.moveReset(), -1);
     EXPECT_EQ(textOf(node("Move")), "0");
     EXPECT_TRUE(s.losePopup->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
@@ -298,7 +298,7 @@ TEST_F(ScreenTest, AStuckBoardSpendsAReshuffleThenLosesWhenNoneIsLeft) {
     EXPECT_TRUE(menuEnabled());
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), 0);
-    EXPECT_EQ(s.level, 0);
+    EXPECT_EQ(s.level(), 0);
 }
 
 } // namespace

@@ -39,12 +39,12 @@ TEST_F(ScreenTest, AMatchDrawsALineScoresAndRemovesThePair) {
               (std::vector<std::string>{"button_onclick.wav", "button_onclick.wav", "getpoint.wav"}));
     EXPECT_EQ(s.firstChoose, nullptr);
     EXPECT_EQ(s.secondChoose, nullptr);
-    EXPECT_EQ(s.curScore, 20);
-    EXPECT_EQ(s.bestScore, 20);
+    EXPECT_EQ(s.curScore(), 20);
+    EXPECT_EQ(s.bestScore(), 20);
     EXPECT_EQ(static_cast<engine::BitmapText*>(node("Score"))->string(), "20");
     EXPECT_EQ(s.listTuvo.size(), 110u);
-    EXPECT_EQ(s.boardMatrix[pa], kNoTuvo);
-    EXPECT_EQ(s.boardMatrix[pb], kNoTuvo);
+    EXPECT_EQ(s.boardMatrix()[pa], kNoTuvo);
+    EXPECT_EQ(s.boardMatrix()[pb], kNoTuvo);
     // Level 1 is static: every other tile stays where it was, in list order.
     ASSERT_EQ(s.listTuvo.size(), others.size());
     for (size_t i = 0; i < others.size(); ++i)
@@ -72,7 +72,7 @@ TEST_F(ScreenTest, FailedMatchesAndDeselection) {
             break;
         }
     ASSERT_NE(other, nullptr);
-    const BoardMatrix before = s.boardMatrix;
+    const BoardMatrix before = s.boardMatrix();
 
     clearRecords();
     tapTile(a);
@@ -81,8 +81,8 @@ TEST_F(ScreenTest, FailedMatchesAndDeselection) {
     EXPECT_EQ(s.firstChoose, nullptr);
     EXPECT_FALSE(a->isChosen());
     EXPECT_EQ(lineSegments(s), 0u);
-    EXPECT_EQ(s.boardMatrix, before);
-    EXPECT_EQ(s.curScore, 0);
+    EXPECT_EQ(s.boardMatrix(), before);
+    EXPECT_EQ(s.curScore(), 0);
 
     // The same tile twice: selected, then deselected.
     clearRecords();
@@ -145,7 +145,7 @@ TEST_F(ScreenTest, ASelectionSurvivesAPause) {
     press("PauseLayer/Resume");
     tapTile(pair->second);
     EXPECT_EQ(s.listTuvo.size(), 110u);
-    EXPECT_EQ(s.curScore, 20);
+    EXPECT_EQ(s.curScore(), 20);
 }
 
 // On a window wider than 1.79 : 1 the layout moves right; taps are moved back before the hit test.
@@ -168,12 +168,12 @@ TEST_F(ScreenTest, ALaterLevelSlidesTheTilesByItsRule) {
     press("PopupsLayer/Win/Board/Next");
     press("ReadyLayer/Resume");
     MainGameScreen& s = screen();
-    ASSERT_EQ(s.level, 1); // the second level packs the columns of removed cells downwards
+    ASSERT_EQ(s.level(), 1); // the second level packs the columns of removed cells downwards
 
     auto pair = findPair();
     ASSERT_TRUE(pair);
     const BoardPos pa = pair->first->getPosInBoard(), pb = pair->second->getPosInBoard();
-    BoardMatrix expected = s.boardMatrix;
+    BoardMatrix expected = s.boardMatrix();
     expected[pa] = kNoTuvo;
     expected[pb] = kNoTuvo;
     for (int x : {pa.col(), pb.col()}) {
@@ -185,10 +185,10 @@ TEST_F(ScreenTest, ALaterLevelSlidesTheTilesByItsRule) {
     }
     tapTile(pair->first);
     tapTile(pair->second);
-    EXPECT_EQ(s.boardMatrix, expected);
+    EXPECT_EQ(s.boardMatrix(), expected);
     // Sprites followed the matrix: each tile on a cell of its kind, at that cell's place.
     for (const auto& t : s.listTuvo) {
-        EXPECT_EQ(s.boardMatrix[t->getPosInBoard()], t->getType());
+        EXPECT_EQ(s.boardMatrix()[t->getPosInBoard()], t->getType());
         const engine::Vec2 at = s.convertPosInBoardToWord(t->getPosInBoard());
         EXPECT_FLOAT_EQ(t->position().x, at.x);
         EXPECT_FLOAT_EQ(t->position().y, at.y);

@@ -30,9 +30,9 @@ TEST_F(ScreenTest, PauseStopsTheClockAndResumeGoesOn) {
     EXPECT_TRUE(node("PauseLayer/BG0")->isVisible());
     EXPECT_FALSE(menuEnabled());
     EXPECT_FALSE(s.touchListener->isEnabled());
-    const float frozen = s.timeLeft;
+    const float frozen = s.timeLeft();
     drive().step(120);
-    EXPECT_EQ(s.timeLeft, frozen);
+    EXPECT_EQ(s.timeLeft(), frozen);
 
     clearRecords();
     press("PauseLayer/Resume");
@@ -42,7 +42,7 @@ TEST_F(ScreenTest, PauseStopsTheClockAndResumeGoesOn) {
     EXPECT_TRUE(menuEnabled());
     EXPECT_TRUE(s.touchListener->isEnabled());
     drive().step(60);
-    EXPECT_NEAR(s.timeLeft, frozen - 1.0f, 1e-3f);
+    EXPECT_NEAR(s.timeLeft(), frozen - 1.0f, 1e-3f);
 }
 
 TEST_F(ScreenTest, AButtonTouchThatEndsElsewhereOnlyClicks) {
@@ -69,9 +69,9 @@ TEST_F(ScreenTest, NewGamePopupKeepsTheClockRunningAndCancelGivesBothResumesBack
     EXPECT_FALSE(s.touchListener->isEnabled());
     EXPECT_FALSE(button(node("ReadyLayer/Resume"))->isEnabled());
     EXPECT_FALSE(button(node("PauseLayer/Resume"))->isEnabled());
-    const float before = s.timeLeft;
+    const float before = s.timeLeft();
     drive().step(60);
-    EXPECT_LT(s.timeLeft, before) << "the clock runs behind the new-game popup";
+    EXPECT_LT(s.timeLeft(), before) << "the clock runs behind the new-game popup";
     // Pausing is refused while the popup is up.
     s.pauseGame();
     EXPECT_FALSE(s.pauseLayer->isVisible());
@@ -104,10 +104,10 @@ TEST_F(ScreenTest, ANewClassicGameFromThePopupStartsAfresh) {
     EXPECT_EQ(drive().log().count("Restert game"), restarts + 1);
     MainGameScreen& s = screen();
     EXPECT_EQ(s.listTuvo.size(), 112u);
-    EXPECT_EQ(s.gameMode, Classic);
-    EXPECT_EQ(s.level, 0);
-    EXPECT_EQ(s.curScore, 0);
-    EXPECT_EQ(s.timeTotal, 600.0f);
+    EXPECT_EQ(s.gameMode(), Classic);
+    EXPECT_EQ(s.level(), 0);
+    EXPECT_EQ(s.curScore(), 0);
+    EXPECT_EQ(s.timeTotal(), 600.0f);
     EXPECT_EQ(DataGlobal::getInstance()->getBestScoreExtend(), 20);
 }
 
@@ -124,9 +124,9 @@ TEST_F(ScreenTest, HighScorePopupShowsTheStoredScores) {
     EXPECT_EQ(static_cast<engine::BitmapText*>(node("HighScore/Board/Extend"))->string(), "98765");
     EXPECT_FALSE(menuEnabled());
     EXPECT_FALSE(s.touchListener->isEnabled());
-    const float before = s.timeLeft;
+    const float before = s.timeLeft();
     drive().step(30);
-    EXPECT_LT(s.timeLeft, before);
+    EXPECT_LT(s.timeLeft(), before);
 
     clearRecords();
     press("HighScore/Board/OK");
@@ -147,9 +147,9 @@ TEST_F(ScreenTest, ExitThenCancelGoesBackToPlay) {
     EXPECT_TRUE(s.exitPopup->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
-    const float frozen = s.timeLeft;
+    const float frozen = s.timeLeft();
     drive().step(30);
-    EXPECT_EQ(s.timeLeft, frozen);
+    EXPECT_EQ(s.timeLeft(), frozen);
 
     clearRecords();
     press("ExitPopup/Cancel");

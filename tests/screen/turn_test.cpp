@@ -86,13 +86,13 @@ protected:
     GameState state() {
         MainGameScreen& s = screen();
         GameState g;
-        g.matrix = s.boardMatrix;
+        g.matrix = s.boardMatrix();
         for (const auto& t : s.listTuvo)
             g.tiles.emplace_back(t->getPosInBoard().col(), t->getPosInBoard().row());
-        g.timeLeft = s.timeLeft;
-        g.score = s.curScore;
-        g.moves = s.moveReset;
-        g.level = s.level;
+        g.timeLeft = s.timeLeft();
+        g.score = s.curScore();
+        g.moves = s.moveReset();
+        g.level = s.level();
         g.stepping = s.isUpdateScheduled();
         g.boardTouch = s.touchListener->isEnabled();
         g.rateDialog = s.isShowRate;
@@ -152,19 +152,19 @@ const Situation kSituations[] = {
      [](MainGameScreen& s) { return !s.newGamePopup->isVisible(); }},
     {"best scores, focus moved", [](TurnTest& t) { play(t), t.press("Top"); }, "HighScore/Board/OK",
      [](MainGameScreen& s) { return !s.highScorePopup->isVisible(); }},
-    {"lost", [](TurnTest& t) { play(t), t.screen().timeLeft = 0.01f, t.drive().step(2); },
-     "PopupsLayer/Lose/Board/Replay", [](MainGameScreen& s) { return s.isShowReady && s.level == 0; }},
+    {"lost", [](TurnTest& t) { play(t), t.screen().session().setTimeLeft(0.01f), t.drive().step(2); },
+     "PopupsLayer/Lose/Board/Replay", [](MainGameScreen& s) { return s.isShowReady && s.level() == 0; }},
     {"won", [](TurnTest& t) { t.startPlaying(), t.playPairsUntil(0), t.drive().step(2); },
-     "PopupsLayer/Win/Board/Next", [](MainGameScreen& s) { return s.isShowReady && s.level == 1; }},
+     "PopupsLayer/Win/Board/Next", [](MainGameScreen& s) { return s.isShowReady && s.level() == 1; }},
     {"completed",
      [](TurnTest& t) {
          t.startPlaying();
-         t.screen().level = 6; // the last Classic level
+         t.screen().session().setLevel(6); // the last Classic level
          t.playPairsUntil(0);
          t.drive().step(1);
      },
      "PopupsLayer/PopUpWinClassic/Board/Replay",
-     [](MainGameScreen& s) { return s.isShowReady && s.level == 0; }},
+     [](MainGameScreen& s) { return s.isShowReady && s.level() == 0; }},
     {"rate dialog", [](TurnTest& t) { play(t), t.press("Exit"), t.press("ExitPopup/OK"); }, nullptr, nullptr},
 };
 

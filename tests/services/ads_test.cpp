@@ -122,9 +122,21 @@ TEST_F(AdsTest, ShowCoversTheScreenWithALabelledPlaceholderAndUsesTheAdUp) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->string(), "Advertisement \xE2\x80\x94 click to close");
     ASSERT_NE(shown->child("Visit"), nullptr);
+    plugin().close();
+
+    // On a touch screen the words say tap.
+    plugin().setTouchScreen(true);
+    loadNow("interstitial");
+    plugin().show("interstitial");
+    plugin().setTouchScreen(false);
+    ASSERT_TRUE(plugin().isShowing());
+    title = dynamic_cast<engine::Label*>(plugin().placeholder()->child("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->string(), "Advertisement \xE2\x80\x94 tap to close");
+    listener.calls.clear();
 
     plugin().show("interstitial"); // one ad at a time
-    EXPECT_EQ(listener.calls.size(), 1u);
+    EXPECT_TRUE(listener.calls.empty());
 }
 
 TEST_F(AdsTest, AClickAwayFromVisitClosesAndNothingBelowSeesIt) {

@@ -20,6 +20,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         ".wasm": "application/wasm",
         ".js": "text/javascript",
         ".data": "application/octet-stream",
+        ".webmanifest": "application/manifest+json",
     }
 
     def log_message(self, *args):
@@ -32,11 +33,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class FileServer:
-    """Serves `root` on 127.0.0.1 on a free port, in a thread."""
+    """Serves `root` on 127.0.0.1 on a free port (or the one given: a server started again), in a
+    thread."""
 
-    def __init__(self, root):
+    def __init__(self, root, port=0):
         handler = functools.partial(QuietHandler, directory=root)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -197,7 +199,7 @@ class Chromium:
         page.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=mobile)
         if mobile:
-            page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+            page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         return page
 
     def close_target(self, target_id):

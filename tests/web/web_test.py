@@ -2,7 +2,7 @@
 """The browser version in a real browser: serves the build folder on 127.0.0.1 and drives Debian's
 headless Chromium through its DevTools protocol.
 
-usage: web_test.py BUILD_WEB [DESKTOP_PROGRAM]
+usage: web_test.py BUILD_WEB [DESKTOP_PROGRAM]   (the site is BUILD_WEB/site/)
 
 Checks: the page loads without console errors and draws its first frame in time; the transferred
 files fit the budget; CLASSIC and PLAY clicked with the mouse start a level, which plays at 60
@@ -10,6 +10,7 @@ frames a second; the keyboard's Escape pauses; the sound switch works; Rate open
 in a new tab; a phone held upright shows the whole board and a tap starts a level; the built-in
 player's Classic game with seed 1 ends as the desktop program's does; a reload keeps the best
 score; a browser without persistent storage says so in the console and the game still runs.
+phone_checks.py adds a phone's life cycle, installing and offline play.
 Screenshots go to BUILD_WEB/test-shots/."""
 
 import base64
@@ -25,6 +26,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
 from browser import Chromium, FileServer  # noqa: E402
+import phone_checks  # noqa: E402
 
 SIZE_BUDGET = 8 * 1000 * 1000
 FIRST_FRAME_BUDGET_MS = 3000
@@ -121,7 +123,8 @@ def check_board_shown(page, state, shot_path):
         "x": 0, "y": 0, "width": css_w, "height": css_h, "scale": 1})["data"])
     image = png.decode(raw)
     colours, dark = set(), 0
-    cols, rows = 14, 8
+    # 14 x 8 cells, or 8 x 14 on an upright frame (the board turned a quarter).
+    cols, rows = (14, 8) if tiles[2] - tiles[0] > tiles[3] - tiles[1] else (8, 14)
     for r in range(rows):
         for c in range(cols):
             fx = tiles[0] + (c + 0.5) * (tiles[2] - tiles[0]) / cols
@@ -137,6 +140,7 @@ def check_board_shown(page, state, shot_path):
 class Run:
     def __init__(self, build, desktop):
         self.build = build
+        self.site = os.path.join(build, "site")
         self.desktop = desktop
         self.shots = os.path.join(build, "test-shots")
         os.makedirs(self.shots, exist_ok=True)
@@ -160,12 +164,12 @@ class Run:
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     desktop = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(build), "build", "vorrel")
-    for name in SERVED_FILES:
-        if not os.path.exists(os.path.join(build, name)):
-            print("web_test: %s is missing: run make web" % os.path.join(build, name))
-            return 1
     run = Run(build, desktop)
-    server = FileServer(build)
+    for name in SERVED_FILES:
+        if not os.path.exists(os.path.join(run.site, name)):
+            print("web_test: %s is missing: run make web" % os.path.join(run.site, name))
+            return 1
+    server = FileServer(run.site)
     browser = Chromium()
     try:
         checks(run, server, browser)
@@ -182,10 +186,10 @@ def checks(run, server, browser):
     desktop_page = {}
 
     def sizes():
-        raw = {n: os.path.getsize(os.path.join(run.build, n)) for n in SERVED_FILES}
+        raw = {n: os.path.getsize(os.path.join(run.site, n)) for n in SERVED_FILES}
         zipped = {}
         for n in SERVED_FILES:
-            with open(os.path.join(run.build, n), "rb") as f:
+            with open(os.path.join(run.site, n), "rb") as f:
                 zipped[n] = len(gzip.compress(f.read(), 9))
         run.figures["bytes raw"] = "%d (%s)" % (sum(raw.values()), ", ".join("%s %d" % kv for kv in raw.items()))
         run.figures["bytes gzipped"] = "%d (%s)" % (sum(zipped.values()),
@@ -393,6 +397,7 @@ def checks(run, server, browser):
     run.check("autoplay Classic seed 1 ends as on the desktop", autoplay_matches_desktop)
     run.check("a reload keeps the best score", reload_keeps_best)
     run.check("a browser without storage says so, and the keyboard starts a level", storage_failure_reported)
+    phone_checks.checks(run, server, browser)
     upright_checks(run, server, browser)
 
 

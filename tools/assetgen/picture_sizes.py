@@ -18,8 +18,9 @@ def png_size(path):
 def build(res, record):
     sizes = {}
     for folder, dirs, files in os.walk(res):
-        # The 2x and 3x sets are the same pictures at twice and three times these sizes.
-        dirs[:] = sorted(d for d in dirs if not d.startswith("@"))
+        # The 2x and 3x sets are the same pictures at twice and three times these sizes. Web/ holds
+        # the browser page's icons, which the game never loads (and the browser's data leaves out).
+        dirs[:] = sorted(d for d in dirs if not d.startswith("@") and not (folder == res and d == "Web"))
         for name in sorted(files):
             if name.endswith(".png"):
                 rel = os.path.relpath(os.path.join(folder, name), res)

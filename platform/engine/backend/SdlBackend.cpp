@@ -167,6 +167,10 @@ bool SdlBackend::openSoftwareSurface(std::string& error) {
 }
 
 bool SdlBackend::openWindow(std::string& error) {
+    // Fingers come as finger events, and only as those: SDL would otherwise also turn the first
+    // finger into a mouse, and the other fingers into nothing (see SingleTouch).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     bool video = false;
     {
         // Display libraries complain on standard error about each display they cannot reach.
@@ -375,10 +379,16 @@ void SdlBackend::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void SdlBackend::cancelTouch(BackendEvents& sink) {
-    if (!mouseDown_) return;
-    mouseDown_ = false;
-    sink.onTouch(TouchPhase::Cancelled, {-1, -1});
+void SdlBackend::cancelTouch(BackendEvents& sink) { send(touch_.cancel(), sink); }
+
+void SdlBackend::send(const SingleTouch::Events& events, BackendEvents& sink) {
+    for (int i = 0; i < events.count; ++i)
+        sink.onTouch(events.list[static_cast<size_t>(i)].phase, events.list[static_cast<size_t>(i)].at);
+}
+
+Vec2 SdlBackend::fingerPixel(const SDL_TouchFingerEvent& finger) const {
+    // The renderer's event watch has made the place relative to the frame's viewport (0..1).
+    return {finger.x * options_.frameSize.width, finger.y * options_.frameSize.height};
 }
 
 void SdlBackend::pollEvents(BackendEvents& sink) {
@@ -453,27 +463,37 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                mouseDown_ = true;
-                sink.onTouch(TouchPhase::Began, {float(e.button.x), float(e.button.y)});
-            } else {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                send(touch_.down(SingleTouch::kMouse, {float(e.button.x), float(e.button.y)}), sink);
+            else
                 sink.onPointerUsed();
-            }
             break;
         case SDL_MOUSEWHEEL:
             sink.onPointerUsed();
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_)
-                sink.onTouch(TouchPhase::Moved, {float(e.motion.x), float(e.motion.y)});
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (touch_.heldBy(SingleTouch::kMouse))
+                send(touch_.moved(SingleTouch::kMouse, {float(e.motion.x), float(e.motion.y)}), sink);
             else
                 sink.onPointerMotion({float(e.motion.x), float(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                sink.onTouch(TouchPhase::Ended, {float(e.button.x), float(e.button.y)});
-            }
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                send(touch_.up(SingleTouch::kMouse, {float(e.button.x), float(e.button.y)}), sink);
+            break;
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                send(touch_.down(int64_t(e.tfinger.fingerId), fingerPixel(e.tfinger)), sink);
+            break;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                send(touch_.moved(int64_t(e.tfinger.fingerId), fingerPixel(e.tfinger)), sink);
+            break;
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                send(touch_.up(int64_t(e.tfinger.fingerId), fingerPixel(e.tfinger)), sink);
             break;
         case SDL_KEYDOWN:
             sink.onKeyPressed(keyFrom(e.key.keysym.sym, e.key.keysym.mod),

@@ -5,6 +5,7 @@
 #include "SdlRenderer.h"
 #include "SdlText.h"
 #include "SdlTexture.h"
+#include "SingleTouch.h"
 
 #include <SDL.h>
 
@@ -68,6 +69,8 @@ private:
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);
     void cancelTouch(BackendEvents& sink);
+    static void send(const SingleTouch::Events& events, BackendEvents& sink);
+    Vec2 fingerPixel(const SDL_TouchFingerEvent& finger) const;
     // From the first read on, a window keeps each frame it presents for reading.
     void keepWindowFrames();
     // Game controllers: the subsystem (a window starts it, for controllers plugged in at any time;
@@ -91,7 +94,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
-    bool mouseDown_ = false;
+    SingleTouch touch_;      // the mouse and every finger
     bool presented_ = false; // a frame was presented since the window's picture was last lost
     Size windowed_;          // the window's size when not full screen
     SDL_Point windowedAt_{}; // and its place

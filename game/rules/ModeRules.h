@@ -1,7 +1,9 @@
 // What each mode plays: time, reshuffles, levels, and how many tile kinds a level deals.
 #pragma once
 
-#include "data/GameMode.h"
+#include "GameMode.h"
+
+#include <initializer_list>
 
 struct ModeRules {
     float timeTotal;
