@@ -191,7 +191,7 @@ def checks(run, server, browser):
                   downloadThroughput=2000000 / 8, uploadThroughput=750000 / 8)
         page.send("Page.navigate", url=server.url("index.html"))
         shown = page.wait_for(
-            "vorrelPage.firstFrameMs === null && vorrelPage.bytesLoaded > 500000 && "
+            "window.vorrelPage && vorrelPage.firstFrameMs === null && vorrelPage.bytesLoaded > 500000 && "
             "getComputedStyle(document.getElementById('loading')).display !== 'none' && "
             "[document.getElementById('loading-bytes').textContent, document.getElementById('loading-bar').style.width]",
             60, "the loading bar counting")
