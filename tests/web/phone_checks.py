@@ -182,6 +182,28 @@ def checks(run, server, browser):
         w.wait_state(page, lambda s: s["playing"], 5, "play after a back gesture on the pause screen")
         browser.close_page(page)
 
+    def loading_bar():
+        # A slow phone network: the bar counts the bytes before the first frame, and goes at it.
+        page = browser.new_page(*PHONE, mobile=True)
+        page.send("Network.setCacheDisabled", cacheDisabled=True)
+        page.send("Network.setBypassServiceWorker", bypass=True)  # the earlier pages' offline copy
+        page.send("Network.emulateNetworkConditions", offline=False, latency=50,
+                  downloadThroughput=2000000 / 8, uploadThroughput=750000 / 8)
+        page.send("Page.navigate", url=server.url("index.html"))
+        shown = page.wait_for(
+            "window.vorrelPage && vorrelPage.firstFrameMs === null && vorrelPage.bytesLoaded > 500000 && "
+            "getComputedStyle(document.getElementById('loading')).display !== 'none' && "
+            "[document.getElementById('loading-bytes').textContent, document.getElementById('loading-bar').style.width]",
+            60, "the loading bar counting")
+        run.figures["loading bar"] = "%s, %s" % tuple(shown)
+        assert re.fullmatch(r"\d+\.\d of \d+\.\d MB", shown[0]), shown
+        page.send("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                  uploadThroughput=-1)
+        page.wait_for("vorrelPage.firstFrameMs !== null", 60, "the first frame")
+        assert page.evaluate("getComputedStyle(document.getElementById('loading')).display") == "none", \
+            "the loading bar stays after the first frame"
+        browser.close_page(page)
+
     def installable():
         page = w.open_game(browser, server, "", *PHONE, mobile=True)
         page.pump(0.5)
@@ -263,6 +285,7 @@ def checks(run, server, browser):
         run.check("phone: a second finger taps while a thumb rests", two_finger_tap)
         run.check("phone: the back gesture pauses and resumes, the page stays", back_gesture_pauses)
         run.check("phone: the ad says tap to close", ad_words_for_touch)
+    run.check("phone: a loading bar with the bytes fetched until the first frame", loading_bar)
     run.check("phone: installable, no installability errors", installable)
     run.check("phone: a reload with the server stopped plays; a new build replaces the cache", offline_and_new_build)
     run.check("the site folder holds the site and nothing else", site_folder_holds_the_site)

@@ -72,9 +72,10 @@ std::string unreachableDisplay(const char* driver) {
     return why.empty() ? std::string("SDL video driver \"") + driver + "\"" : why;
 }
 
-// Scaled pictures kept for a frame of `size`: a background, the board's tiles and a popup, with
-// room for a change of scene; bounded by the frame's area, whatever the frame's size.
-long long scaledCopyBudget(Size size) { return (long long)(1.25 * double(size.width) * double(size.height)); }
+// Scaled pictures kept for a frame of `size`: a background, the board's tray and tiles and a popup,
+// with room for a change of scene (less, and they would give way to each other every frame);
+// bounded by the frame's area, whatever the frame's size.
+long long scaledCopyBudget(Size size) { return (long long)(2.5 * double(size.width) * double(size.height)); }
 
 } // namespace
 
