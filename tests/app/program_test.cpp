@@ -302,11 +302,13 @@ TEST(Program, MachineFaultsAreOneLineOfOurs) {
          {{"DISPLAY", ":99"}, {"SDL_VIDEODRIVER", ""}},
          1,
          "vorrel: no display to open a window on (cannot open the X display \":99\"); run with --headless"},
+        // A low descriptor limit is enough: fonts are read once, not held open at every size.
+        {"ulimit -n 16; $VORREL --headless --frames 5 --data-dir $DATA", {}, 0, ""},
         // Too few file descriptors: not "damaged files".
-        {"ulimit -n 16; $VORREL --headless --frames 5 --data-dir $DATA",
+        {"ulimit -n 5; $VORREL --headless --frames 5 --data-dir $DATA",
          {},
          1,
-         "vorrel: too many open files: the limit of 16 (ulimit -n) leaves too few to open the game's files"},
+         "vorrel: too many open files: the limit of 5 (ulimit -n) leaves too few to open the game's files"},
         {"$VORREL --headless --size 100000x100000",
          {},
          2,
@@ -315,9 +317,9 @@ TEST(Program, MachineFaultsAreOneLineOfOurs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        // The sanitizers' runtime needs descriptors of its own: starved, the sanitized program ends
-        // on one of their reports instead of our line.
-        if (kSanitized && c.line.rfind("ulimit", 0) == 0) continue;
+        // With no descriptor left, the undefined-behaviour checker cannot read a live object's type (it
+        // tests memory through a pipe) and reports it as invalid: starving is for the plain build.
+        if (kSanitized && c.status != 0 && c.line.rfind("ulimit", 0) == 0) continue;
         auto env = headlessEnv();
         for (const auto& [k, v] : c.env)
             env[k] = v;
@@ -327,6 +329,7 @@ TEST(Program, MachineFaultsAreOneLineOfOurs) {
         EXPECT_EQ(child.finish(), c.status) << child.err();
         EXPECT_NE(child.err().find(c.says), std::string::npos) << child.err();
         EXPECT_EQ(child.err().find("damaged"), std::string::npos) << child.err();
+        EXPECT_EQ(child.err().find("runtime error"), std::string::npos) << child.err();
         EXPECT_EQ(child.err().find("XDG_RUNTIME_DIR"), std::string::npos) << child.err();
     }
 }

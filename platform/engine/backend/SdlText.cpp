@@ -20,7 +20,9 @@ TTF_Font* FontCache::get(const std::string& file, int size, int outline, std::st
     }
     const auto key = std::make_tuple(file, size, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+    const std::vector<unsigned char>* data = bytes(file, error);
+    if (!data) return nullptr;
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), int(data->size())), 1, size);
     if (!font) {
         error = "cannot open font \"" + file + "\": " + TTF_GetError();
         return nullptr;
@@ -28,6 +30,20 @@ TTF_Font* FontCache::get(const std::string& file, int size, int outline, std::st
     if (outline > 0) TTF_SetFontOutline(font, outline);
     fonts_[key] = font;
     return font;
+}
+
+const std::vector<unsigned char>* FontCache::bytes(const std::string& file, std::string& error) {
+    if (auto it = files_.find(file); it != files_.end()) return &it->second;
+    size_t size = 0;
+    void* data = SDL_LoadFile(file.c_str(), &size);
+    if (!data) {
+        error = "cannot open font \"" + file + "\": " + SDL_GetError();
+        return nullptr;
+    }
+    const auto* begin = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> kept(begin, begin + size);
+    SDL_free(data);
+    return &(files_[file] = std::move(kept));
 }
 
 SDL_Surface* renderTextSurface(FontCache& fonts, const std::string& text, const TextStyle& style,

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,11 @@ public:
     TTF_Font* get(const std::string& file, int size, int outline, std::string& error);
 
 private:
+    // Each file is read once and every size opened from memory: a font opened from its file keeps
+    // a descriptor for its lifetime, one per size and outline, which a low limit runs out of.
+    const std::vector<unsigned char>* bytes(const std::string& file, std::string& error);
+
+    std::map<std::string, std::vector<unsigned char>> files_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     bool ready_ = false;
 };
