@@ -4,6 +4,11 @@
 if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${TEMPLATE}")
   message(FATAL_ERROR "ServiceWorker.cmake: SITE (${SITE}) must be the site folder and TEMPLATE (${TEMPLATE}) the worker's template")
 endif()
+# The page's loading bar needs the game's size when a server sends it compressed.
+file(SIZE "${SITE}/vorrel.wasm" wasm_bytes)
+file(READ "${SITE}/index.html" page)
+string(REGEX REPLACE "var wasmBytes = [0-9]+;" "var wasmBytes = ${wasm_bytes};" page "${page}")
+file(WRITE "${SITE}/index.html" "${page}")
 file(GLOB_RECURSE files RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
 # Not precached: the gzip and brotli copies (a server sends them in place of their files).

@@ -174,6 +174,7 @@ class Chromium:
     """A headless Chromium with a fresh profile, stopped by close()."""
 
     def __init__(self):
+        self.open_pages = []
         exe = shutil.which("chromium")
         if not exe:
             raise RuntimeError("chromium is not installed (scripts/install-deps --web installs it)")
@@ -211,6 +212,7 @@ class Chromium:
         target = self._http("/json/new?about:blank", method="PUT")
         page = Page(target["webSocketDebuggerUrl"])
         page.target_id = target["id"]
+        self.open_pages.append(page)
         for domain in ("Page", "Runtime", "Network", "Log"):
             page.send(domain + ".enable")
         page.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -228,6 +230,13 @@ class Chromium:
     def close_page(self, page):
         page.close()
         self.close_target(page.target_id)
+        if page in self.open_pages:
+            self.open_pages.remove(page)
+
+    def close_open_pages(self):
+        """Closes what a failed check left open: a tab still playing would hold the game's lock."""
+        for page in list(self.open_pages):
+            self.close_page(page)
 
     def close(self):
         if self.process.poll() is None:

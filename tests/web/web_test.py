@@ -146,6 +146,7 @@ class Run:
         os.makedirs(self.shots, exist_ok=True)
         self.passed, self.failed = 0, 0
         self.figures = {}
+        self.after_failure = None
 
     def check(self, name, body):
         try:
@@ -155,6 +156,8 @@ class Run:
             print("FAIL %s: %s" % (name, e))
             if not isinstance(e, AssertionError):
                 traceback.print_exc()
+            if self.after_failure:
+                self.after_failure()
         else:
             self.passed += 1
             print("ok   %s" % name)
@@ -171,6 +174,7 @@ def main():
             return 1
     server = FileServer(run.site)
     browser = Chromium()
+    run.after_failure = browser.close_open_pages
     try:
         checks(run, server, browser)
     finally:
