@@ -212,6 +212,7 @@ private:
     // The set-up's steps, in the order init() runs them.
     void startMusicAndAds();
     void fitToWindow();
+    void buildLayout();
     void installTouchListener();
     void readGameState();
     void loadMainLayout();

@@ -68,15 +68,8 @@ void MainGameScreen::relayout() {
     old->removeFromParent(engine::Cleanup::KeepActions);
 
     fitToWindow();
-    loadMainLayout();
-    loadFirstTimePopup();
-    lookUpOverlaysAndPopups();
-    addDialogBackgroundsAndTitles();
-    showTimerAndLevel();
-    bindMenuButtons();
+    buildLayout();
     bindButton(readyLayer, "Resume", &MainGameScreen::touchReady, PressedZoom::On);
-    showMovesAndScore();
-    setUpHighScorePopup();
     if (!completions.empty()) showCompleteMode(gameMode());
     carryState(*old, *rootNode);
     if (firstTimeAway) firstTimePopup->setPosition(old->find("NewGamePopupFirstTime")->position());

@@ -31,14 +31,7 @@ bool MainGameScreen::init() {
     fitToWindow();
     installTouchListener();
     readGameState();
-    loadMainLayout();
-    loadFirstTimePopup();
-    lookUpOverlaysAndPopups();
-    addDialogBackgroundsAndTitles();
-    showTimerAndLevel();
-    bindMenuButtons();
-    showMovesAndScore();
-    setUpHighScorePopup();
+    buildLayout();
     DataGlobal* data = DataGlobal::getInstance();
     data->setCountNew(data->getCountNew() + 1);
     keyboardFocus_ = std::make_unique<KeyboardFocus>(*this);
@@ -182,4 +175,17 @@ void MainGameScreen::dealAndShowReady() {
     session_.markBoardCreated();
     scheduleUpdate();
     showReady();
+}
+
+// The layout's nodes, looked up, bound and filled from the game: at the start and again when the
+// frame turns between upright and wide.
+void MainGameScreen::buildLayout() {
+    loadMainLayout();
+    loadFirstTimePopup();
+    lookUpOverlaysAndPopups();
+    addDialogBackgroundsAndTitles();
+    showTimerAndLevel();
+    bindMenuButtons();
+    showMovesAndScore();
+    setUpHighScorePopup();
 }
