@@ -116,26 +116,30 @@ int fullDiskRun(const std::string& disk) {
     fs::remove(data + "/space-reserve");
     fill(disk + "/more");
     if (!waitFor(game, "vorrel: cannot save " + settings, score, seen)) return fail(6, "no store failed");
-    const int onFullDisk = score;
     if (stored(data) < kept) return fail(7, "the record stored with the reserve is lost");
+    // The log writes only at a level's end or a popup: unless one came already, wait for one while the
+    // disk is still full, so the log meets the full disk however fast the game plays against this test.
+    const std::string yieldSaid = "takes no events until there is more";
+    if (seen.find(yieldSaid) == std::string::npos && !waitFor(game, yieldSaid, score, seen))
+        return fail(8, "the analytics log did not yield on the full disk");
+    const int onFullDisk = score;
 
     fs::remove(disk + "/more");
     fs::remove(disk + "/filler");
     if (!waitFor(game, "store: " + settings + " stored again", score, seen))
-        return fail(8, "not stored when space returned");
-    if (stored(data) < onFullDisk) return fail(9, "the record made on the full disk is not in the file");
-    if (!waitFor(game, "store: wrote " + settings, score, seen)) return fail(10, "no later store");
-    if (!fs::exists(data + "/space-reserve")) return fail(11, "the reserve was not made again");
+        return fail(9, "not stored when space returned");
+    if (stored(data) < onFullDisk) return fail(10, "the record made on the full disk is not in the file");
+    if (!waitFor(game, "store: wrote " + settings, score, seen)) return fail(11, "no later store");
+    if (!fs::exists(data + "/space-reserve")) return fail(12, "the reserve was not made again");
 
     game.signal(SIGTERM);
-    if (game.finish() != 0) return fail(12, "the game did not end as Quit does");
-    if (stored(data) < score) return fail(13, "the last record is not in the file");
+    if (game.finish() != 0) return fail(13, "the game did not end as Quit does");
+    if (stored(data) < score) return fail(14, "the last record is not in the file");
     size_t yields = 0;
     const std::string said = seen + game.err(); // the lines read, and those after
-    for (size_t at = 0; (at = said.find("takes no events until there is more", at)) != std::string::npos;
-         ++at)
+    for (size_t at = 0; (at = said.find(yieldSaid, at)) != std::string::npos; ++at)
         ++yields;
-    if (yields != 1) return fail(14, "the analytics log did not say once that it yields");
+    if (yields != 1) return fail(15, "the analytics log did not say once that it yields");
     return 0;
 }
 
