@@ -44,7 +44,7 @@ public:
         keys_.reserve(32);
     }
 
-    bool pressButton(MainGameScreen& screen, engine::Node* button) override {
+    bool pressButton(MainGameScreen& screen, const engine::Node* button) override {
         KeyboardFocus* focus = screen.keyboardFocus();
         if (!focus) return false;
         focus->refresh();

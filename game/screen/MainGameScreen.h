@@ -6,6 +6,7 @@
 #include "rules/GameMode.h"
 #include "rules/GameSession.h"
 #include "screen/BoardNames.h"
+#include "screen/ScreenSnapshot.h"
 #include "screen/Tuvo.h"
 
 #include <engine/Input.h>
@@ -152,6 +153,8 @@ public:
     bool isGameOver() const { return session_.isGameOver(); }
     bool isBoardCreated() const { return session_.isBoardCreated(); }
     bool isLevelComplete() const { return session_.isLevelComplete(); }
+    // All of the above and what is up, as values: what the built-in player and the inspector read.
+    ScreenSnapshot snapshot() const;
 
     // ---- fields, in the order of the screen's design
     engine::Size winSize{0, 0};
