@@ -92,6 +92,7 @@ bool AppShell::launch() {
     engine::Stage& stage = engine::Stage::get();
     if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
     chooseLayoutForFrame(stage);
+    stage.followOutputScale(); // the check loads each picture from the set it is drawn from
     if (checkResources_) {
         resourceReport_ = checkGameResources();
         if (!resourceReport_.ok()) return false;
