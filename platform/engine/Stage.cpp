@@ -60,7 +60,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     // A new output starts from the 1x set; its first frame picks the set for its own scale.
     pixelScale_ = 1;
     textures_->setScale(1);
-    backend_ = makeBackend(options.backend.kind);
+    backend_ = options.makeBackend ? options.makeBackend() : makeBackend(options.backend.kind);
     if (!backend_ || !backend_->open(options.backend, error_)) {
         if (error_.empty()) error_ = "no backend";
         backend_.reset();

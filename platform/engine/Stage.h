@@ -34,6 +34,9 @@ enum class AudioKind { Device, Silent, Recording };
 
 struct StageOptions {
     BackendOptions backend;
+    // A backend of the caller's own making, opened with `backend` (tests: a high-DPI window
+    // played by a headless backend); empty: the one of backend.kind.
+    std::function<std::unique_ptr<Backend>()> makeBackend;
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
