@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
 #include "screen/MainGameScreen.h"
+#include "screen/ScreenStaging.h"
 #include "screen/Tuvo.h"
 
 #include <TestDriver.h>
@@ -84,10 +85,10 @@ driver::Driver* playingGame(engine::Size size = {1365, 768},
     if (d && size == runningSize && kind == runningKind) return ready ? d.get() : nullptr;
     if (!startGame(size, 60 * 5, kind)) return nullptr;
     MainGameScreen* s = MainGameScreen::s_Instance;
-    if (!s || !s->firstTimePopup || !d->tapNode("Classic", s->firstTimePopup)) return nullptr;
+    if (!s || !s->getFirstTimePopup() || !d->tapNode("Classic", s->getFirstTimePopup())) return nullptr;
     d->step(2);
     s = MainGameScreen::s_Instance;
-    if (!s || !d->tapNode("ReadyLayer/Resume", s->rootNode)) return nullptr;
+    if (!s || !d->tapNode("ReadyLayer/Resume", s->getRootNode())) return nullptr;
     d->step(30);
     ready = MainGameScreen::s_Instance && MainGameScreen::s_Instance->isUpdateScheduled();
     return ready ? d.get() : nullptr;
@@ -97,7 +98,7 @@ driver::Driver* playingGame(engine::Size size = {1365, 768},
 // back now and then (the bar jumps once, then shrinks on as before).
 void keepTheLevelRunning() {
     MainGameScreen* s = MainGameScreen::s_Instance;
-    if (s->timeLeft() < 5) s->session().setTimeLeft(s->timeTotal());
+    if (s->timeLeft() < 5) ScreenStaging::session(*s).setTimeLeft(s->timeTotal());
 }
 
 template <class Fn> void measure(benchmark::State& state, Fn&& oneFrame, engine::Size size = {1365, 768}) {
@@ -141,7 +142,7 @@ void BM_DrawnPlayFrame(benchmark::State& state) {
                 drawnBefore = s.drawnFrameCount();
                 areaBefore = s.drawnAreaSum();
             }
-            Tuvo& tile = *MainGameScreen::s_Instance->listTuvo[20];
+            Tuvo& tile = *MainGameScreen::s_Instance->getListTuvo()[20];
             if (tile.isChosen())
                 tile.stopChooseEffect();
             else
@@ -194,7 +195,7 @@ void BM_WholeSplash(benchmark::State& state) {
         }
         d->step(60 * 4 + 30);
         MainGameScreen* s = MainGameScreen::s_Instance;
-        if (!s || !s->firstTimePopup || !s->firstTimePopup->isVisible()) {
+        if (!s || !s->getFirstTimePopup() || !s->getFirstTimePopup()->isVisible()) {
             state.SkipWithError("the splash did not end in the mode choice");
             return;
         }
@@ -205,7 +206,8 @@ void BM_WholeSplash(benchmark::State& state) {
 void BM_ScreenStep(benchmark::State& state) {
     measure(state, [] {
         MainGameScreen* s = MainGameScreen::s_Instance;
-        s->session().setTimeLeft(s->timeTotal()); // keep the level running however long the benchmark takes
+        ScreenStaging::session(*s).setTimeLeft(
+            s->timeTotal()); // keep the level running however long the benchmark takes
         s->update(1.0f / 60);
     });
 }

@@ -6,8 +6,7 @@
 #include "Resources.h"
 #include "WindowMemory.h"
 
-#include "app/AppShell.h"
-#include "app/RandomSeed.h"
+#include "app/GameStart.h"
 #include "app/SavingNotices.h"
 #include "services/Native.h"
 
@@ -15,7 +14,6 @@
 #include <engine/Log.h>
 #include <engine/SpaceReserve.h>
 #include <engine/Stage.h>
-#include <host/AnalyticsSink.h>
 #include <host/DesktopHost.h>
 
 #include <atomic>
@@ -98,8 +96,14 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The one application object of the process, as the native entry point keeps it.
-std::unique_ptr<AppShell> g_app;
+// The game's start and its one application object, kept for the process as the native entry
+// point keeps them.
+std::unique_ptr<GameStart> g_start;
+
+// The desktop says trouble on stderr, in characters a terminal shows.
+void sayOnStderr(const std::string& line) {
+    std::fprintf(stderr, "vorrel: %s\n", engine::printable(line).c_str());
+}
 
 } // namespace
 
@@ -117,8 +121,6 @@ std::string whyNoDisplay() {
 bool displayAvailable() { return whyNoDisplay().empty(); }
 
 int runProgram(const CommandLine& options, const std::string& executablePath) {
-    if (options.verbose) engine::setLogToStderr(true);
-
     if (const std::string why = whyNoDisplay(); !options.headless && !why.empty()) {
         return fail("no display to open a window on (" + why +
                     "); run with --headless to play without a window");
@@ -156,15 +158,18 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         break;
     }
 
-    if (options.seed) setFixedRandomSeed(*options.seed);
-    host::AnalyticsSink::get().setPath(!options.analyticsLog.empty() ? options.analyticsLog
-                                       : dataDir.empty()             ? std::string()
-                                                                     : analyticsFileIn(dataDir));
+    g_start = std::make_unique<GameStart>(sayOnStderr, sayOnStderr);
+    GameStart::Options startOptions;
+    startOptions.verbose = options.verbose;
+    startOptions.seed = options.seed;
+    startOptions.noAds = options.noAds;
+    startOptions.analyticsPath = !options.analyticsLog.empty() ? options.analyticsLog
+                                 : dataDir.empty()             ? std::string()
+                                                               : analyticsFileIn(dataDir);
     // The file is the record: a session of hours keeps no events in memory.
-    host::AnalyticsSink::get().setKeptInMemory(false);
-    ads::AdsPlugin::get().setEnabled(!options.noAds);
+    startOptions.eventsKeptInMemory = false;
     // The desktop stands in for the phone's host activity.
-    host::install(host::makeDesktopHost(Native::AppActivityClassName));
+    g_start->prepare(startOptions, host::makeDesktopHost(Native::AppActivityClassName));
 
     engine::StageOptions stageOptions;
     stageOptions.backend.kind =
@@ -196,32 +201,25 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
     installQuitSignals();
     std::set_terminate(endOnUncaughtError);
     engine::log("vorrel: native entry, resources %s, data %s", resources.c_str(), dataDir.c_str());
-    g_app = std::make_unique<AppShell>();
-    g_app->setCheckResources(true);
 
     engine::Stage& stage = engine::Stage::get();
-    const bool started = stage.start(*g_app, stageOptions);
-    const ResourceReport& resourceReport = g_app->resourceReport();
     // Files that could not be opened for want of descriptors are not damaged files.
-    if ((!resourceReport.ok() || !resourceReport.warnings.empty()) &&
-        spareFileDescriptors(kFilesAtOnce) < kFilesAtOnce) {
-        stage.shutdown();
-        return fail("too many open files: the limit of " + std::to_string(fileDescriptorLimit()) +
-                    " (ulimit -n) leaves too few to open the game's files; raise it");
-    }
-    for (const std::string& warning : resourceReport.warnings)
-        std::fprintf(stderr, "vorrel: %s\n", engine::printable(warning).c_str());
-    if (!resourceReport.ok()) {
-        for (const std::string& problem : resourceReport.errors)
-            std::fprintf(stderr, "vorrel: %s\n", engine::printable(problem).c_str());
-        stage.shutdown();
+    const GameStart::Result start = g_start->start(stageOptions, [] {
+        if (spareFileDescriptors(kFilesAtOnce) >= kFilesAtOnce) return std::string();
+        return "too many open files: the limit of " + std::to_string(fileDescriptorLimit()) +
+               " (ulimit -n) leaves too few to open the game's files; raise it";
+    });
+    switch (start.outcome) {
+    case GameStart::Outcome::Started:
+        break;
+    case GameStart::Outcome::Unreadable:
+        return fail(start.why);
+    case GameStart::Outcome::Damaged:
         return fail("the game's files are damaged or incomplete (in " + resources + ")");
-    }
-    if (!started) {
-        const std::string why = stage.error();
-        if (why.rfind("no display", 0) == 0)
-            return fail(why + "; run with --headless to play without a window");
-        return fail("cannot start the game: " + why);
+    case GameStart::Outcome::Failed:
+        if (start.why.rfind("no display", 0) == 0)
+            return fail(start.why + "; run with --headless to play without a window");
+        return fail("cannot start the game: " + start.why);
     }
 
     // The player hears it once in the window as well as on stderr.
@@ -244,12 +242,9 @@ int runProgram(const CommandLine& options, const std::string& executablePath) {
         }
     }
 
-    SavingNotices savingNotices;
-    stage.setFrameHook([&stage, &options, &autoPlayer, &savingNotices] {
+    stage.setFrameHook([&stage, &options, &autoPlayer] {
         if (g_quitSignal.exchange(false)) stage.onQuitRequested();
-        savingNotices.afterFrame(stage);
-        // The simulated ad network runs on game time, so it stands still in the background.
-        ads::AdsPlugin::get().followStageTime();
+        g_start->afterFrame(stage);
         // --frames N: N frames are drawn, then the same end as quitting.
         if (options.frames && stage.frameCount() >= options.frames) stage.end();
         if (autoPlayer && !stage.endRequested()) autoPlayer->onFrame();

@@ -1,6 +1,7 @@
 // The built-in player's decisions: which popup is up, which button to press, which pair to take.
 #include "AutoPlayer.h"
 
+#include "board/PathSearch.h"
 #include "screen/MainGameScreen.h"
 
 #include <ads/AdsPlugin.h>
@@ -16,11 +17,11 @@ namespace {
 
 engine::Stage& stage() { return engine::Stage::get(); }
 
-bool shown(const engine::Node* n) { return n && n->isShownInTree(); }
+bool shown(const engine::Node* n) { return ScreenSnapshot::shown(n); }
 
-// The completion popup has no field: it is the child of "PopupsLayer" that is neither Win nor Lose.
-engine::Node* completionPopup(MainGameScreen& s) {
-    engine::Node* popups = s.rootNode ? s.rootNode->find("PopupsLayer") : nullptr;
+// The completion popup has no handle: it is the child of "PopupsLayer" that is neither Win nor Lose.
+const engine::Node* completionPopup(const ScreenSnapshot& s) {
+    const engine::Node* popups = s.root ? s.root->find("PopupsLayer") : nullptr;
     if (!popups) return nullptr;
     for (const engine::RefPtr<engine::Node>& c : popups->children()) {
         if (c.get() != s.winPopup && c.get() != s.losePopup && c->isVisible() && c->find("Board/Replay"))
@@ -77,7 +78,7 @@ void AutoPlayer::onFrame() {
     }
     MainGameScreen* screen = MainGameScreen::s_Instance;
     if (!screen || !screen->isRunning()) return; // the splash, or between screens
-    act(*screen);
+    act(*screen, screen->snapshot());
 }
 
 void AutoPlayer::startGame() {
@@ -90,15 +91,15 @@ void AutoPlayer::startGame() {
     slowestFrame_ = 0;
 }
 
-void AutoPlayer::endGame(MainGameScreen& s, const char* result, std::string reason) {
+void AutoPlayer::endGame(const ScreenSnapshot& s, const char* result, std::string reason) {
     GameSummary summary;
     summary.result = result;
     summary.reason = std::move(reason);
-    summary.mode = s.gameMode();
+    summary.mode = s.mode;
     summary.levelsCleared = levelsCleared_;
-    summary.score = s.curScore();
-    summary.bestScore = s.bestScore();
-    summary.reshufflesLeft = std::max(0, s.moveReset());
+    summary.score = s.score;
+    summary.bestScore = s.bestScore;
+    summary.reshufflesLeft = std::max(0, s.reshufflesLeft);
     summary.frames = stage().frameCount() - gameStartFrame_;
     summary.gameSeconds = stage().gameTime() - gameStartTime_;
     summary.drawnFrames = stage().drawnFrameCount() - gameStartDrawn_;
@@ -120,7 +121,7 @@ bool AutoPlayer::looked(const void* what) {
     return false;
 }
 
-void AutoPlayer::press(MainGameScreen& screen, engine::Node* button) {
+void AutoPlayer::press(MainGameScreen& screen, const engine::Node* button) {
     lookingAt_ = nullptr;
     screenCounted_ = false;
     input_->pressButton(screen, button);
@@ -128,7 +129,7 @@ void AutoPlayer::press(MainGameScreen& screen, engine::Node* button) {
 }
 
 // One decision. Popups first, in the order a person would deal with them, then play.
-void AutoPlayer::act(MainGameScreen& s) {
+void AutoPlayer::act(MainGameScreen& screen, const ScreenSnapshot& s) {
     ads::AdsPlugin& adsPlugin = ads::AdsPlugin::get();
     if (adsPlugin.isShowing()) {
         engine::Node* ad = adsPlugin.placeholder();
@@ -141,78 +142,77 @@ void AutoPlayer::act(MainGameScreen& s) {
     if (shown(s.firstTimePopup)) {
         if (!looked(s.firstTimePopup)) return;
         startGame();
-        press(s, options_.mode == Extend ? static_cast<engine::Node*>(s.extendFirstButton)
-                                         : static_cast<engine::Node*>(s.classicFirstButton));
+        press(screen, options_.mode == Extend ? s.extendFirstButton : s.classicFirstButton);
         return;
     }
-    if (s.isShowRate || shown(s.exitPopup) || shown(s.newGamePopup) || shown(s.highScorePopup)) {
+    if (s.rateShown || shown(s.exitPopup) || shown(s.newGamePopup) || shown(s.highScorePopup)) {
         // Nothing the player meant to open: the back key closes it.
         input_->pressBack();
         wait(buttonGap_);
         return;
     }
-    if (s.isGameOver()) {
+    if (s.gameOver) {
         if (!shown(s.losePopup)) return;
         if (gameRunning_) endGame(s, "lost");
         if (gamesEnded_ >= options_.games || !looked(s.losePopup)) return;
         startGame();
-        press(s, s.replayLoseButton);
+        press(screen, s.replayLoseButton);
         return;
     }
-    if (s.isLevelComplete() && s.dealtTiles == 0) {
+    if (s.levelComplete && s.dealtTiles == 0) {
         // Nothing was dealt, so nothing was cleared: a broken game, never a completed one.
         failed_ = true;
         endGame(s, "failed", "the board was dealt without tiles");
         stage().end();
         return;
     }
-    if (s.isLevelComplete()) {
+    if (s.levelComplete) {
         if (!screenCounted_) {
             screenCounted_ = true;
             ++levelsCleared_;
         }
         if (shown(s.winPopup)) {
-            if (looked(s.winPopup)) press(s, s.nextWinButton);
+            if (looked(s.winPopup)) press(screen, s.nextWinButton);
             return;
         }
-        engine::Node* popup = completionPopup(s);
+        const engine::Node* popup = completionPopup(s);
         if (!popup) return;
         if (gameRunning_) endGame(s, "completed");
         if (gamesEnded_ >= options_.games || !looked(popup)) return;
         // Every game is played in the mode asked for: Replay plays the same mode again, and the
         // popup's other button the other one.
         startGame();
-        if (options_.mode == s.gameMode())
-            press(s, popup->find("Board/Replay"));
+        if (options_.mode == s.mode)
+            press(screen, popup->find("Board/Replay"));
         else
-            press(s, popup->find(options_.mode == Extend ? "Board/Extend" : "Board/Classic"));
+            press(screen, popup->find(options_.mode == Extend ? "Board/Extend" : "Board/Classic"));
         return;
     }
     if (shown(s.pauseLayer)) {
-        if (looked(s.pauseLayer)) press(s, s.rootNode->find("PauseLayer/Resume"));
+        if (looked(s.pauseLayer)) press(screen, s.root->find("PauseLayer/Resume"));
         return;
     }
-    if (s.isShowReady || shown(s.readyLayer)) {
+    if (s.readyShown || shown(s.readyLayer)) {
         if (!looked(s.readyLayer)) return;
         if (!gameRunning_) startGame(); // a game the player did not start itself
-        press(s, s.readyResumeButton);
+        press(screen, s.readyResumeButton);
         return;
     }
     lookingAt_ = nullptr;
-    if (s.touchListener && s.touchListener->isEnabled() && playMove(s)) wait(tapGap_);
+    if (s.boardTouchEnabled && playMove(screen, s)) wait(tapGap_);
 }
 
 // The player thinks a level through once (and again whenever the board is not what it expected,
 // as after a reshuffle), a slice of boards a frame so no frame waits for it, then follows its plan
 // tap by tap. `thinking`: the plan is not ready yet.
-const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking) {
+const PlannedMove* AutoPlayer::nextPlannedMove(const ScreenSnapshot& s, bool& thinking) {
     thinking = false;
     if (!search_) {
-        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.boardMatrix();
+        const bool onPlan = planStep_ < plan_.size() && plan_[planStep_].before == s.board;
         if (onPlan) return &plan_[planStep_];
-        if (s.boardMatrix() == plannedFor_) return nullptr; // thought about already: nothing to plan
-        plannedFor_ = s.boardMatrix();
-        search_ = std::make_unique<PlanSearch>(s.boardMatrix(), boardSlideFor(s.level()), kPlanBudget);
+        if (s.board == plannedFor_) return nullptr; // thought about already: nothing to plan
+        plannedFor_ = s.board;
+        search_ = std::make_unique<PlanSearch>(s.board, boardSlideFor(s.level), kPlanBudget);
         thinkingSeconds_ = 0;
     }
     const double began = stage().backend().seconds();
@@ -225,38 +225,37 @@ const PlannedMove* AutoPlayer::nextPlannedMove(MainGameScreen& s, bool& thinking
     plan_ = search_->plan();
     planStep_ = 0;
     search_.reset();
-    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level() + 1,
+    engine::log("autoplay: planned %zu pairs on level %i in %.1f ms", plan_.size(), s.level + 1,
                 thinkingSeconds_ * 1000);
     return nextPlannedMove(s, thinking);
 }
 
-bool AutoPlayer::playMove(MainGameScreen& s) {
-    if (s.listTuvo.empty()) return false;
+bool AutoPlayer::playMove(MainGameScreen& screen, const ScreenSnapshot& s) {
+    if (s.tiles.empty()) return false;
     bool thinking = false;
     const PlannedMove* planned = nextPlannedMove(s, thinking);
     if (thinking) return false; // no tap this frame
-    if (s.firstChoose) {
-        BoardPos a = s.firstChoose->getPosInBoard();
+    if (s.selected) {
+        const BoardPos a = *s.selected;
         const bool asPlanned = planned && planned->move.a == a;
         std::optional<BoardPos> partner;
         if (asPlanned)
             partner = planned->move.b;
-        else if (std::optional<Move> m = choosePartner(s.boardMatrix(), a, boardSlideFor(s.level())))
+        else if (std::optional<Move> m = choosePartner(s.board, a, boardSlideFor(s.level)))
             partner = m->b;
         if (partner) {
-            BoardPos b = *partner;
+            const BoardPos b = *partner;
             // The game's own judgement decides; the plan only proposes.
-            if (s.boardMatrix()[a] == s.boardMatrix()[b] &&
-                s.isChooseCorrect(a, b, MainGameScreen::LineDrawing::Skip)) {
+            if (s.board[a] == s.board[b] && logic::findPath(s.board, a, b, nullptr)) {
                 engine::log("autoplay: take %d,%d and %d,%d, score %i", a.col(), a.row(), b.col(), b.row(),
-                            s.curScore() + 20);
-                input_->tapCell(s, b);
+                            s.score + 20);
+                input_->tapCell(screen, b);
                 if (asPlanned) ++planStep_;
                 misses_ = 0;
                 return true;
             }
         }
-        input_->tapCell(s, a); // a tile with no partner: let go of it
+        input_->tapCell(screen, a); // a tile with no partner: let go of it
         // Never tap the same tiles back and forth for ever: look away for a while instead.
         if (++misses_ >= 3) {
             misses_ = 0;
@@ -267,12 +266,12 @@ bool AutoPlayer::playMove(MainGameScreen& s) {
     BoardPos first;
     if (planned) {
         first = planned->move.a;
-    } else if (std::optional<Move> m = chooseMove(s.boardMatrix(), boardSlideFor(s.level()))) {
+    } else if (std::optional<Move> m = chooseMove(s.board, boardSlideFor(s.level))) {
         first = m->a;
     } else {
         return false; // stuck: the game reshuffles on its next step
     }
-    input_->tapCell(s, first);
+    input_->tapCell(screen, first);
     return true;
 }
 

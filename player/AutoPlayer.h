@@ -17,6 +17,7 @@
 #include <vector>
 
 class MainGameScreen;
+struct ScreenSnapshot;
 namespace engine {
 class Node;
 }
@@ -68,13 +69,14 @@ public:
     const std::string& inputError() const { return inputError_; }
 
 private:
-    void act(MainGameScreen& screen);
-    bool playMove(MainGameScreen& screen);
-    const PlannedMove* nextPlannedMove(MainGameScreen& screen, bool& thinking);
+    // The screen is where the player's hands act; what it decides on, it reads off the snapshot.
+    void act(MainGameScreen& screen, const ScreenSnapshot& seen);
+    bool playMove(MainGameScreen& screen, const ScreenSnapshot& seen);
+    const PlannedMove* nextPlannedMove(const ScreenSnapshot& seen, bool& thinking);
     void startGame();
-    void endGame(MainGameScreen& screen, const char* result, std::string reason = {});
+    void endGame(const ScreenSnapshot& seen, const char* result, std::string reason = {});
     bool looked(const void* what);
-    void press(MainGameScreen& screen, engine::Node* button);
+    void press(MainGameScreen& screen, const engine::Node* button);
     void wait(double seconds);
 
     Options options_;

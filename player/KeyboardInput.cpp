@@ -44,7 +44,7 @@ public:
         keys_.reserve(32);
     }
 
-    bool pressButton(MainGameScreen& screen, engine::Node* button) override {
+    bool pressButton(MainGameScreen& screen, const engine::Node* button) override {
         KeyboardFocus* focus = screen.keyboardFocus();
         if (!focus) return false;
         focus->refresh();
@@ -81,7 +81,7 @@ public:
         }
         const logic::BoardPos from = focus->cursor();
         const int dx = cell.col() - from.col(), dy = cell.row() - from.row();
-        const BoardView view = BoardView::of(screen.rootNode);
+        const BoardView view = BoardView::of(screen.getRootNode());
         repeat(keys_, arrowFor(view, {dx > 0 ? 1 : -1, 0}), std::abs(dx));
         repeat(keys_, arrowFor(view, {0, dy > 0 ? 1 : -1}), std::abs(dy));
         keys_.push_back(KeyCode::Enter);

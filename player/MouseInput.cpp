@@ -16,10 +16,11 @@ engine::Stage& stage() { return engine::Stage::get(); }
 
 class MouseInput : public PlayerInput {
 public:
-    bool pressButton(MainGameScreen& screen, engine::Node* node) override {
+    bool pressButton(MainGameScreen& screen, const engine::Node* node) override {
         (void)screen;
         // A person does not press a button that is greyed out.
-        if (auto* button = dynamic_cast<engine::Button*>(node); button && !button->isEnabled()) return false;
+        if (auto* button = dynamic_cast<const engine::Button*>(node); button && !button->isEnabled())
+            return false;
         return engine::tapNode(stage(), node);
     }
     void tapCell(MainGameScreen& screen, logic::BoardPos cell) override { ::tapCell(stage(), screen, cell); }

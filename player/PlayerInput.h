@@ -20,7 +20,7 @@ class PlayerInput {
 public:
     virtual ~PlayerInput() = default;
     // A button the player can see; false when it cannot be reached (hidden, disabled, covered).
-    virtual bool pressButton(MainGameScreen& screen, engine::Node* button) = 0;
+    virtual bool pressButton(MainGameScreen& screen, const engine::Node* button) = 0;
     // Touches a board cell: selects, lets go or matches, as a tap there does.
     virtual void tapCell(MainGameScreen& screen, logic::BoardPos cell) = 0;
     // Dismisses the ad placeholder without visiting it.

@@ -3,8 +3,8 @@
 // script calls it; nothing in the game depends on it.
 #include "data/DataGlobal.h"
 #include "screen/BoardView.h"
-#include "screen/KeyboardFocus.h"
 #include "screen/MainGameScreen.h"
+#include "screen/ScreenSnapshot.h"
 #include "services/SoundManager.h"
 
 #include <ads/AdsPlugin.h>
@@ -18,16 +18,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
 
-bool shown(const engine::Node* n) { return n && n->isShownInTree(); }
+bool shown(const engine::Node* n) { return ScreenSnapshot::shown(n); }
 const char* flag(bool on) { return on ? "true" : "false"; }
 
 engine::Vec2 toFrame(engine::Vec2 world) { return engine::Stage::get().view()->designToFrame(world); }
 
-std::string centre(engine::Node* n) {
+std::string centre(const engine::Node* n) {
     if (!shown(n)) return "null";
     const engine::Size size = n->contentSize();
     const engine::Vec2 p = toFrame(n->toWorldSpace({size.width / 2, size.height / 2}));
@@ -57,53 +58,52 @@ private:
     bool empty_ = true;
 };
 
-std::string tileBox(const MainGameScreen& s) {
+std::string tileBox(const ScreenSnapshot& s) {
     FrameBox box;
-    for (const engine::RefPtr<Tuvo>& tile : s.listTuvo)
+    for (const engine::RefPtr<Tuvo>& tile : s.tiles)
         box.add(*tile);
     return box.json();
 }
 
-std::string nodeBox(engine::Node* n) {
+std::string nodeBox(const engine::Node* n) {
     FrameBox box;
     if (shown(n)) box.add(*n);
     return box.json();
 }
 
-std::string screenState(engine::Stage& stage, MainGameScreen& s) {
-    engine::Node* root = s.rootNode;
-    const bool playing = s.touchListener && s.touchListener->isEnabled() && !s.isShowReady &&
-                         !shown(s.readyLayer) && !s.isGameOver() && !s.isLevelComplete();
+std::string screenState(engine::Stage& stage, const ScreenSnapshot& s) {
+    const engine::Node* root = s.root;
+    const bool playing =
+        s.boardTouchEnabled && !s.readyShown && !shown(s.readyLayer) && !s.gameOver && !s.levelComplete;
     return engine::format(
         ",\"screen\":true,\"firstTime\":%s,\"classic\":%s,\"ready\":%s,\"resume\":%s,\"playing\":%s,"
         "\"paused\":%s,"
         "\"level\":%d,\"score\":%d,\"tiles\":%d,\"tileBox\":%s,\"tray\":%s,\"rate\":%s,\"soundOn\":%s,"
         "\"soundOff\":%s,\"sound\":%s,\"music\":%s",
         flag(shown(s.firstTimePopup)), centre(s.classicFirstButton).c_str(), flag(shown(s.readyLayer)),
-        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level() + 1,
-        s.curScore(), static_cast<int>(s.listTuvo.size()), tileBox(s).c_str(),
-        nodeBox(root->find("Tray")).c_str(), centre(root->find("Rate")).c_str(),
-        centre(root->find("SoundOn")).c_str(), centre(root->find("SoundOff")).c_str(),
-        flag(stage.settings().getBool(SoundManager::kSoundKey, true)), flag(stage.audio().isMusicPlaying()));
+        centre(s.readyResumeButton).c_str(), flag(playing), flag(shown(s.pauseLayer)), s.level + 1, s.score,
+        static_cast<int>(s.tiles.size()), tileBox(s).c_str(), nodeBox(root->find("Tray")).c_str(),
+        centre(root->find("Rate")).c_str(), centre(root->find("SoundOn")).c_str(),
+        centre(root->find("SoundOff")).c_str(), flag(stage.settings().getBool(SoundManager::kSoundKey, true)),
+        flag(stage.audio().isMusicPlaying()));
 }
 
 // What a phone player sees of the keyboard's focus frame and of the ad's words.
-std::string phoneState(MainGameScreen* s, engine::Node* ad) {
-    const engine::FocusFrame* frame = s && s->keyboardFocus() ? s->keyboardFocus()->frame() : nullptr;
+std::string phoneState(const ScreenSnapshot* s, engine::Node* ad) {
     const auto* title = ad ? dynamic_cast<const engine::Label*>(ad->child("Title")) : nullptr;
     std::string words = title ? title->string() : std::string();
     for (char& c : words)
         if (c == '"' || c == '\\') c = ' ';
-    const std::string pause = s ? centre(s->rootNode->find("Pause")) : std::string("null");
-    return engine::format(",\"focusFrame\":%s,\"adTitle\":\"%s\",\"pause\":%s", flag(shown(frame)),
+    const std::string pause = s ? centre(s->root->find("Pause")) : std::string("null");
+    return engine::format(",\"focusFrame\":%s,\"adTitle\":\"%s\",\"pause\":%s", flag(s && s->focusFrameShown),
                           words.c_str(), pause.c_str());
 }
 
 // For the upright and turn checks: how the board lies, a tile's width and the smallest side of any
 // button shown (frame pixels), everything shown in one box, and the game state a turn must keep.
-void addButtons(engine::Node* n, FrameBox& all, float& smallest) {
+void addButtons(const engine::Node* n, FrameBox& all, float& smallest) {
     if (!n->isVisible()) return;
-    if (dynamic_cast<engine::Button*>(n) && n->isShownInTree()) {
+    if (dynamic_cast<const engine::Button*>(n) && n->isShownInTree()) {
         const engine::Size size = n->contentSize();
         const engine::Vec2 a = toFrame(n->toWorldSpace({0, 0})),
                            b = toFrame(n->toWorldSpace({size.width, size.height}));
@@ -114,29 +114,27 @@ void addButtons(engine::Node* n, FrameBox& all, float& smallest) {
         addButtons(child.get(), all, smallest);
 }
 
-std::string layoutState(MainGameScreen& s) {
+std::string layoutState(const ScreenSnapshot& s) {
     FrameBox all;
     float smallest = std::numeric_limits<float>::max();
-    addButtons(s.rootNode, all, smallest);
-    for (const engine::RefPtr<Tuvo>& tile : s.listTuvo)
+    addButtons(s.root, all, smallest);
+    for (const engine::RefPtr<Tuvo>& tile : s.tiles)
         all.add(*tile);
-    if (engine::Node* tray = s.rootNode->find("Tray")) all.add(*tray);
+    if (const engine::Node* tray = s.root->find("Tray")) all.add(*tray);
     float tile = 0;
-    if (!s.listTuvo.empty()) {
-        const Tuvo& t = *s.listTuvo.front();
+    if (!s.tiles.empty()) {
+        const Tuvo& t = *s.tiles.front();
         tile = std::abs(toFrame(t.toWorldSpace({t.contentSize().width, 0})).x -
                         toFrame(t.toWorldSpace({0, 0})).x);
     }
-    const std::string selected = s.firstChoose
-                                     ? engine::format("[%d,%d]", s.firstChoose->getPosInBoard().col(),
-                                                      s.firstChoose->getPosInBoard().row())
-                                     : std::string("null");
-    const BoardPos cursor = s.keyboardFocus() ? s.keyboardFocus()->cursor() : BoardPos{};
+    const std::string selected =
+        s.selected ? engine::format("[%d,%d]", s.selected->col(), s.selected->row()) : std::string("null");
+    const BoardPos cursor = s.cursor;
     return engine::format(",\"upright\":%s,\"tileWidth\":%.2f,\"smallestButton\":%.2f,\"shownBox\":%s,"
                           "\"timeLeft\":%.4f,\"moves\":%d,\"selected\":%s,\"cursor\":[%d,%d]",
-                          flag(BoardView::of(s.rootNode).upright()), tile,
+                          flag(BoardView::of(s.root).upright()), tile,
                           smallest == std::numeric_limits<float>::max() ? 0.f : smallest, all.json().c_str(),
-                          s.timeLeft(), s.moveReset(), selected.c_str(), cursor.col(), cursor.row());
+                          s.timeLeft, s.reshufflesLeft, selected.c_str(), cursor.col(), cursor.row());
 }
 
 // The words of the notice banner on screen (engine/Notice), as a JSON string; null when none is up.
@@ -168,10 +166,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vorrel_inspect() {
                             frame.width, frame.height, static_cast<unsigned long long>(stage.frameCount()),
                             data->getBestScore(), data->getBestScoreExtend(), flag(stage.inTransition()),
                             adCorner.c_str(), noticeText(stage).c_str(), flag(stage.isStill()));
-    MainGameScreen* s = MainGameScreen::s_Instance;
-    g_text +=
-        s && s->isRunning() ? screenState(stage, *s) + layoutState(*s) : std::string(",\"screen\":false");
-    g_text += phoneState(s && s->isRunning() ? s : nullptr, ad);
+    MainGameScreen* screen = MainGameScreen::s_Instance;
+    std::optional<ScreenSnapshot> seen;
+    if (screen && screen->isRunning()) seen = screen->snapshot();
+    g_text += seen ? screenState(stage, *seen) + layoutState(*seen) : std::string(",\"screen\":false");
+    g_text += phoneState(seen ? &*seen : nullptr, ad);
     g_text += "}";
     return g_text.c_str();
 }

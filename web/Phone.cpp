@@ -15,7 +15,7 @@ bool g_levelInPlay = false;
 // The level's clock runs: no pause, popup, ready screen, level end or ad in front of it.
 bool levelInPlay() {
     const MainGameScreen* s = MainGameScreen::s_Instance;
-    return s && s->isRunning() && s->isUpdateScheduled() && !ads::AdsPlugin::get().isShowing();
+    return s && s->isRunning() && s->snapshot().clockRunning && !ads::AdsPlugin::get().isShowing();
 }
 
 } // namespace

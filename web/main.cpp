@@ -9,7 +9,7 @@
 
 #include "AutoPlayer.h"
 #include "app/AppShell.h"
-#include "app/RandomSeed.h"
+#include "app/GameStart.h"
 #include "app/SavingNotices.h"
 #include "services/Native.h"
 #include "services/SoundManager.h"
@@ -17,7 +17,6 @@
 #include <ads/AdsPlugin.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
-#include <host/AnalyticsSink.h>
 #include <host/browser/BrowserHost.h>
 
 #include <emscripten.h>
@@ -60,14 +59,17 @@ std::vector<std::string> lateFiles() {
 // The name the game looks a file up by: its search paths hold the folders.
 std::string lookupName(const std::string& file) { return file.substr(file.rfind('/') + 1); }
 
+// The page says trouble in its console.
+void sayWarning(const std::string& line) { page::reportWarning("vorrel: " + line); }
+void sayError(const std::string& line) { page::reportError("vorrel: " + line); }
+
 struct WebGame {
     PageOptions options;
-    AppShell app;
+    GameStart start{sayWarning, sayError};
     std::unique_ptr<player::AutoPlayer> autoPlayer;
     StepClock clock{AppShell::kFrameInterval, kMostStepsPerFrame};
     bool firstFrame = true;
     bool finished = false;
-    SavingNotices savingNotices;
     StorageNotices storageNotices;
     int stillFrames = 0;     // animation frames in a row after which nothing was due
     bool quiet = false;      // the loop runs from a timer, several steps a call
@@ -101,11 +103,11 @@ void checkResourcesPart(engine::Stage& stage) {
     const ResourceReport report = g_game->resourceCheck->finish();
     g_game->resourceCheck.reset();
     for (const std::string& warning : report.warnings)
-        page::reportWarning("vorrel: " + warning);
+        sayWarning(warning);
     if (report.ok()) return;
     for (const std::string& problem : report.errors)
-        page::reportError("vorrel: " + problem);
-    page::reportError("vorrel: the game's files are damaged or incomplete");
+        sayError(problem);
+    sayError("the game's files are damaged or incomplete");
     g_game->finished = true;
     emscripten_cancel_main_loop();
     stage.shutdown();
@@ -258,13 +260,17 @@ int main() {
     g_game = new WebGame();
     g_game->options = parsed.options;
     const PageOptions& options = g_game->options;
-    if (options.verbose) engine::setLogToStderr(true);
-    if (options.seed) setFixedRandomSeed(*options.seed);
-    ads::AdsPlugin::get().setEnabled(!options.noAds);
     phone::beforeStart();
+    GameStart::Options startOptions;
+    startOptions.verbose = options.verbose;
+    startOptions.seed = options.seed;
+    startOptions.noAds = options.noAds;
+    // The game's files are checked after the first frame (checkResourcesPart).
+    startOptions.checkFilesLater = true;
     // Events go to the page, not to a file.
-    host::AnalyticsSink::get().setPath("");
-    host::install(std::make_unique<host::BrowserHost>(Native::AppActivityClassName, page::makePageCalls()));
+    startOptions.analyticsPath = "";
+    g_game->start.prepare(startOptions, std::make_unique<host::BrowserHost>(Native::AppActivityClassName,
+                                                                            page::makePageCalls()));
 
     const bool recordSetAside = setAsideBrokenRecord();
     engine::StageOptions stageOptions;
@@ -288,9 +294,11 @@ int main() {
     stageOptions.paceFrames = false;
 
     engine::Stage& stage = engine::Stage::get();
-    const bool started = stage.start(g_game->app, stageOptions);
-    if (!started) {
-        page::reportError("vorrel: cannot start the game: " + stage.error());
+    const GameStart::Result start = g_game->start.start(stageOptions);
+    if (start.outcome != GameStart::Outcome::Started) {
+        page::reportError(start.outcome == GameStart::Outcome::Damaged
+                              ? std::string("vorrel: the game's files are damaged or incomplete")
+                              : "vorrel: cannot start the game: " + start.why);
         page::gameFailed();
         return 1;
     }
@@ -325,9 +333,7 @@ int main() {
     page::storageReady();
     phone::started(stage);
     stage.setFrameHook([&stage] {
-        g_game->savingNotices.afterFrame(stage);
-        // The simulated ad network runs on game time, so it stands still in the background.
-        ads::AdsPlugin::get().followStageTime();
+        g_game->start.afterFrame(stage);
         if (g_game->autoPlayer && !stage.endRequested()) g_game->autoPlayer->onFrame();
         phone::afterFrame(stage);
     });

@@ -4,7 +4,7 @@
 #include <engine/Taps.h>
 
 engine::Vec2 cellOnScreen(MainGameScreen& screen, BoardPos cell) {
-    return screen.rootNode->nodeToWorld().apply(screen.convertPosInBoardToWord(cell));
+    return screen.getRootNode()->nodeToWorld().apply(screen.convertPosInBoardToWord(cell));
 }
 
 void tapCell(engine::Stage& stage, MainGameScreen& screen, BoardPos cell) {

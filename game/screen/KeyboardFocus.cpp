@@ -101,12 +101,12 @@ int KeyboardFocus::focusedIndex() const {
 
 // The popup or overlay drawn on top of the others, found in drawing order.
 engine::Node* KeyboardFocus::topmostGroup() const {
-    if (screen_.isShowRate) return &screen_; // the dialog's nodes lie on the screen, above the layout
-    engine::Node* root = screen_.rootNode;
+    if (screen_.getIsShowRate()) return &screen_; // the dialog's nodes lie on the screen, above the layout
+    engine::Node* root = screen_.getRootNode();
     if (!root) return nullptr;
-    const engine::Node* const groups[] = {screen_.readyLayer,     screen_.pauseLayer,
-                                          screen_.exitPopup,      screen_.newGamePopup,
-                                          screen_.highScorePopup, screen_.firstTimePopup};
+    const engine::Node* const groups[] = {screen_.getReadyLayer(),     screen_.getPauseLayer(),
+                                          screen_.getExitPopup(),      screen_.getNewGamePopup(),
+                                          screen_.getHighScorePopup(), screen_.getFirstTimePopup()};
     engine::Node* popups = root->child("PopupsLayer");
     engine::Node* top = nullptr;
     root->sortChildrenIfNeeded();
@@ -134,9 +134,9 @@ void KeyboardFocus::collectButtonsUnder(engine::Node* node) {
 void KeyboardFocus::collectButtons() {
     buttons_.clear();
     if (!group_) {
-        if (!screen_.rootNode) return;
+        if (!screen_.getRootNode()) return;
         for (const char* name : kMenuButtons)
-            if (auto* b = dynamic_cast<engine::Button*>(screen_.rootNode->child(name)); reachable(b))
+            if (auto* b = dynamic_cast<engine::Button*>(screen_.getRootNode()->child(name)); reachable(b))
                 buttons_.push_back(b);
         return;
     }
@@ -199,11 +199,11 @@ engine::Button* KeyboardFocus::buttonAt(engine::Vec2 point) const {
 }
 
 engine::Vec2 KeyboardFocus::cellCentre(BoardPos cell) const {
-    return screen_.rootNode->nodeToWorld().apply(screen_.convertPosInBoardToWord(cell));
+    return screen_.getRootNode()->nodeToWorld().apply(screen_.convertPosInBoardToWord(cell));
 }
 
 void KeyboardFocus::placeFrame() {
-    const bool onBoard = !group_ && !focused_ && screen_.rootNode;
+    const bool onBoard = !group_ && !focused_ && screen_.getRootNode();
     const bool shown = !engine::Stage::get().pointerInUse() && (focused_ || onBoard);
     if (focused_) focusedAt_ = centreOf(*focused_);
     if (frame_->isVisible() != shown) {
@@ -231,7 +231,7 @@ void KeyboardFocus::placeFrame() {
 
 // Arrows move in screen directions, whichever way the board is turned.
 void KeyboardFocus::moveCursor(int dx, int dy) {
-    const BoardView::Step step = BoardView::of(screen_.rootNode).boardStep({dx, dy});
+    const BoardView::Step step = BoardView::of(screen_.getRootNode()).boardStep({dx, dy});
     cursor_ = cellAt(std::clamp(cursor_.col() + step.dx, kFirstCol, kLastCol),
                      std::clamp(cursor_.row() + step.dy, kFirstRow, kLastRow));
 }
@@ -274,17 +274,17 @@ void KeyboardFocus::pressAt(engine::Vec2 point, engine::KeyCode key) {
 void KeyboardFocus::pressFocus(engine::KeyCode key) {
     if (focused_)
         pressAt(centreOf(*focused_), key);
-    else if (!group_ && screen_.rootNode)
+    else if (!group_ && screen_.getRootNode())
         pressAt(cellCentre(cursor_), key);
 }
 
 void KeyboardFocus::pressPauseOrResume() {
-    engine::Node* root = screen_.rootNode;
+    engine::Node* root = screen_.getRootNode();
     if (!root) return;
     engine::Node* target = nullptr;
     if (!group_)
         target = root->child("Pause");
-    else if (group_ == screen_.pauseLayer)
+    else if (group_ == screen_.getPauseLayer())
         target = root->find("PauseLayer/Resume");
     if (std::find(buttons_.begin(), buttons_.end(), target) != buttons_.end())
         pressAt(centreOf(*target), engine::KeyCode::P);

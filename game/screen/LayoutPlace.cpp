@@ -17,6 +17,6 @@ engine::Vec2 layoutOffsetFor(engine::Size visible) {
 }
 
 engine::Vec2 windowCentreInLayout(const MainGameScreen& screen) {
-    const engine::Vec2 offset = screen.rootNode ? screen.rootNode->position() : engine::Vec2{};
-    return engine::Vec2{screen.winSize.width / 2, screen.winSize.height / 2} - offset;
+    const engine::Vec2 offset = screen.getRootNode() ? screen.getRootNode()->position() : engine::Vec2{};
+    return engine::Vec2{screen.getWinSize().width / 2, screen.getWinSize().height / 2} - offset;
 }

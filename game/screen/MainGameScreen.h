@@ -6,6 +6,7 @@
 #include "rules/GameMode.h"
 #include "rules/GameSession.h"
 #include "screen/BoardNames.h"
+#include "screen/ScreenSnapshot.h"
 #include "screen/Tuvo.h"
 
 #include <engine/Input.h>
@@ -138,8 +139,6 @@ public:
 
     // ---- the level's state, read from its session
     const logic::GameSession& session() const { return session_; }
-    // To set a moment up (tests, benchmarks): the clock, the level, the reshuffles left.
-    logic::GameSession& session() { return session_; }
     const BoardMatrix& boardMatrix() const { return session_.board(); }
     GameMode gameMode() const { return session_.mode(); }
     float timeTotal() const { return session_.timeTotal(); }
@@ -152,8 +151,44 @@ public:
     bool isGameOver() const { return session_.isGameOver(); }
     bool isBoardCreated() const { return session_.isBoardCreated(); }
     bool isLevelComplete() const { return session_.isLevelComplete(); }
+    // All of the above and what is up, as values: what the built-in player and the inspector read.
+    ScreenSnapshot snapshot() const;
 
-    // ---- fields, in the order of the screen's design
+    // ---- the screen's fields, read-only (the handles point into the scene graph)
+    engine::Size getWinSize() const { return winSize; }
+    float getLayoutOffsetX() const { return layoutOffsetX; }
+    engine::Node* getRootNode() const { return rootNode; }
+    engine::TouchListener* getTouchListener() const { return touchListener; }
+    Tuvo* getFirstChoose() const { return firstChoose.get(); }
+    Tuvo* getSecondChoose() const { return secondChoose.get(); }
+    engine::ProgressBar* getTimerBar() const { return timerBar; }
+    const std::vector<engine::RefPtr<Tuvo>>& getListTuvo() const { return listTuvo; }
+    int getDealtTiles() const { return dealtTiles; }
+    bool getIsShowExit() const { return isShowExit; }
+    bool getIsShowRate() const { return isShowRate; }
+    bool getIsShowReady() const { return isShowReady; }
+    engine::Node* getWinPopup() const { return winPopup; }
+    engine::Node* getLosePopup() const { return losePopup; }
+    engine::Node* getHighScorePopup() const { return highScorePopup; }
+    engine::Node* getReadyLayer() const { return readyLayer; }
+    engine::Node* getPauseLayer() const { return pauseLayer; }
+    engine::Node* getExitPopup() const { return exitPopup; }
+    engine::Node* getNewGamePopup() const { return newGamePopup; }
+    engine::Node* getFirstTimePopup() const { return firstTimePopup; }
+    engine::Button* getReadyResumeButton() const { return readyResumeButton; }
+    engine::Button* getReplayLoseButton() const { return replayLoseButton; }
+    engine::Button* getNextWinButton() const { return nextWinButton; }
+    engine::Button* getClassicFirstButton() const { return classicFirstButton; }
+    engine::Button* getExtendFirstButton() const { return extendFirstButton; }
+
+protected:
+    MainGameScreen();
+
+private:
+    // Sets moments up for tests and benchmarks (screen/ScreenStaging.h).
+    friend class ScreenStaging;
+
+    // ---- fields, in the order of the screen's design; read through the get accessors above
     engine::Size winSize{0, 0};
     float layoutOffsetX = 0;
     engine::Node* rootNode = nullptr;
@@ -182,10 +217,6 @@ public:
     engine::Button* classicFirstButton = nullptr;
     engine::Button* extendFirstButton = nullptr;
 
-protected:
-    MainGameScreen();
-
-private:
     using Handler = void (MainGameScreen::*)(engine::Node* sender, engine::TouchPhase phase);
     // Whether a bound button grows while it is held down.
     enum class PressedZoom { Off, On };

@@ -15,7 +15,7 @@ constexpr float kLineSeconds = 0.1f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 void addSegment(MainGameScreen& screen, BoardPos p, BoardPos q) {
-    engine::Node* layer = screen.rootNode ? screen.rootNode->child("TuvosLayer") : nullptr;
+    engine::Node* layer = screen.getRootNode() ? screen.getRootNode()->child("TuvosLayer") : nullptr;
     engine::RefPtr<engine::NineSliceSprite> segment = engine::NineSliceSprite::createFromFile("conect.png");
     if (!layer || !segment) return;
 
@@ -28,7 +28,8 @@ void addSegment(MainGameScreen& screen, BoardPos p, BoardPos q) {
 
     const float height = segment->contentSize().height;
     if (height > 0) segment->setScaleY(length / height);
-    segment->setScaleX(BoardView::of(screen.rootNode).tileScale()); // as thick beside the tiles on any pitch
+    segment->setScaleX(
+        BoardView::of(screen.getRootNode()).tileScale()); // as thick beside the tiles on any pitch
     segment->setPosition(from.midpoint(to));
     segment->setRotation(angle * kDegreesPerRadian);
     layer->addChild(segment, kLineZOrder);

@@ -7,7 +7,7 @@
 // The drawing order comes from where the cell is on screen, so that each tile's raised edge lies
 // over its neighbours below and to the right however the board is turned.
 inline void placeTuvo(MainGameScreen& screen, Tuvo& tile, BoardPos cell) {
-    const BoardView view = BoardView::of(screen.rootNode);
+    const BoardView view = BoardView::of(screen.getRootNode());
     tile.setPosInBoard(cell);
     tile.setPosition(view.cellPoint(cell));
     tile.setScale(view.tileScale());

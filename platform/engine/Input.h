@@ -12,6 +12,21 @@ class Node;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// For logs and test traces.
+constexpr const char* touchPhaseName(TouchPhase p) {
+    switch (p) {
+    case TouchPhase::Began:
+        return "began";
+    case TouchPhase::Moved:
+        return "moved";
+    case TouchPhase::Ended:
+        return "ended";
+    case TouchPhase::Cancelled:
+        return "cancelled";
+    }
+    return "?";
+}
+
 enum class KeyCode {
     Unknown,
     Back, // Escape on a keyboard, the back key on a phone

@@ -1,8 +1,9 @@
-// The start-up check on damaged copies of the shipped resources, and the built-in player on a board
-// that could not be dealt.
+// The start-up check on damaged copies of the shipped resources, the front ends' shared start over
+// them, and the built-in player on a board that could not be dealt.
 #include "AutoPlayer.h"
 #include "app/AppShell.h"
 #include "app/ChildProcess.h"
+#include "app/GameStart.h"
 #include "app/ResourceCheck.h"
 #include "data/DataGlobal.h"
 
@@ -293,6 +294,66 @@ TEST(ResourceCheck, TheProgramStopsWithStatusOneAndNamesTheFrame) {
     EXPECT_EQ(silent.finish(), 0) << silent.err();
     EXPECT_NE(silent.err().find("vorrel: cantmove.wav: cannot be decoded"), std::string::npos)
         << silent.err();
+}
+
+// The front ends' shared start: every warning and problem said through the front end's own words,
+// a damaged file ends the start with the stage down, and a reason of the platform's own (too few
+// file descriptors) is asked for only when the check found something, and then wins over damage.
+TEST(ResourceCheck, TheSharedStartSaysTroubleAndTellsUnreadableFromDamaged) {
+    struct Case {
+        const char* name;
+        std::function<void(const ResourceCopy&)> damage;
+        std::string unreadableReason; // what the front end's question answers
+        GameStart::Outcome outcome;
+        bool asked;        // the front end's question was put
+        size_t warnings;   // said as warnings
+        const char* error; // the first line said as an error starts with it; null: none said
+    };
+    const Case cases[] = {
+        {"shipped files", [](const ResourceCopy&) {}, "", GameStart::Outcome::Started, false, 0, nullptr},
+        {"a damaged sound", [](const ResourceCopy& c) { garbage()(c, "Sounds/moveto.wav"); }, "",
+         GameStart::Outcome::Started, true, 1, nullptr},
+        {"a damaged sheet", [](const ResourceCopy& c) { garbage()(c, "Plists/tuvo.png"); }, "",
+         GameStart::Outcome::Damaged, true, 0, "Plists/tuvo.png: not a PNG picture"},
+        {"a sheet that could not be opened", [](const ResourceCopy& c) { garbage()(c, "Plists/tuvo.png"); },
+         "too few descriptors", GameStart::Outcome::Unreadable, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceCopy copy;
+        c.damage(copy);
+        engine::Stage::get().spriteFrames().clear();
+        engine::Stage::get().textures().clear();
+        std::vector<std::string> warnings, errors;
+        GameStart start([&](const std::string& l) { warnings.push_back(l); },
+                        [&](const std::string& l) { errors.push_back(l); });
+        engine::StageOptions options;
+        options.backend.kind = engine::BackendKind::Headless;
+        options.backend.frameSize = {1024, 640};
+        options.audio = engine::AudioKind::Recording;
+        options.resourceRoot = copy.root.string();
+        options.fixedStep = true;
+        bool asked = false;
+        const GameStart::Result result = start.start(options, [&] {
+            asked = true;
+            return c.unreadableReason;
+        });
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(warnings.size(), c.warnings) << joined(warnings);
+        if (c.error) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << joined(errors);
+        }
+        if (c.outcome == GameStart::Outcome::Unreadable) {
+            EXPECT_EQ(result.why, c.unreadableReason);
+        }
+        // Only a started game leaves the stage running.
+        EXPECT_EQ(engine::Stage::get().view() != nullptr, c.outcome == GameStart::Outcome::Started);
+        engine::Stage::get().shutdown();
+    }
 }
 
 // Without the check (as in a test or a front end that skips it), a sheet without the block frame

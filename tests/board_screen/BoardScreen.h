@@ -4,6 +4,7 @@
 
 #include "board/BoardPicture.h"
 #include "screen/MainGameScreen.h"
+#include "screen/ScreenStaging.h"
 
 #include <engine/Sprite.h>
 #include <engine/Stage.h>
@@ -60,7 +61,7 @@ protected:
         root->addChild(pos2, 0, "Pos2");
         root->addChild(engine::Node::create(), 0, "TuvosLayer");
         screen->addChild(root);
-        screen->rootNode = root.get();
+        ScreenStaging::setRootNode(*screen, root.get());
         scene = engine::Scene::create();
         scene->addChild(screen);
         stage().runWithScene(scene);
@@ -72,7 +73,7 @@ protected:
     }
 
     static engine::Stage& stage() { return engine::Stage::get(); }
-    engine::Node* layer() const { return screen->rootNode->child("TuvosLayer"); }
+    engine::Node* layer() const { return screen->getRootNode()->child("TuvosLayer"); }
     static engine::Vec2 centre(BoardPos p) { return {kPos1.x + p.x * kPitch, kPos1.y + p.y * kPitch}; }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -88,27 +89,29 @@ protected:
 
     // Lays a pictured board onto the screen the way dealing does: matrix, tiles in scan order.
     void setBoard(const Picture& p) {
-        ASSERT_TRUE(screen->listTuvo.empty());
-        screen->session().board() = p.m;
+        ASSERT_TRUE(screen->getListTuvo().empty());
+        ScreenStaging::session(*screen).board() = p.m;
         for (int x = kFirstCol; x <= kLastCol; ++x)
             for (int y = kFirstRow; y <= kLastRow; ++y) {
                 TypeOfTuvo kind = screen->boardMatrix().at(x, y);
                 if (kind == kNoTuvo) continue;
-                if (kind > 38) kind = screen->session().board().at(x, y) = toTuvoType(38); // faces stop at 38
+                if (kind > 38)
+                    kind = ScreenStaging::session(*screen).board().at(x, y) =
+                        toTuvoType(38); // faces stop at 38
                 engine::RefPtr<Tuvo> tile = Tuvo::create(kind);
                 ASSERT_TRUE(tile);
                 tile->setPosInBoard(cellAt(x, y));
                 tile->setPosition(screen->convertPosInBoardToWord(cellAt(x, y)));
                 tile->updateZoder(cellAt(x, y));
                 layer()->addChild(tile, tile->getZ());
-                screen->listTuvo.push_back(tile);
+                ScreenStaging::listTile(*screen, tile);
             }
     }
 
     // Matrix, listed tiles, their cells, positions and z-orders all agree; the ring is empty.
     void expectBoardConsistent() {
         std::map<int, int> tilesOnCell;
-        for (const auto& tile : screen->listTuvo) {
+        for (const auto& tile : screen->getListTuvo()) {
             const BoardPos p = tile->getPosInBoard();
             SCOPED_TRACE(testing::Message() << "tile at " << p.col() << "," << p.row());
             EXPECT_FALSE(isRingCell(p.col(), p.row()));

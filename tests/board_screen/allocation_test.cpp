@@ -5,6 +5,7 @@
 #include "board/Dealing.h"
 #include "board/PathSearch.h"
 #include "data/GameRandom.h"
+#include "screen/ScreenStaging.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -53,7 +54,7 @@ TEST_F(NoAllocation, PathSearchAndMoveTest) {
                 }
     const bool fresh = screen->isAvailable();
     const bool none = hasMove(stuck);
-    screen->session().board() = stuck;
+    ScreenStaging::session(*screen).board() = stuck;
     const bool memberStuck = screen->isAvailable();
     EXPECT_EQ(g_allocations.load() - before, 0) << "allocations during the searches";
     EXPECT_GT(joined, 0);

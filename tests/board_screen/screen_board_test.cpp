@@ -27,11 +27,11 @@ std::map<int, int> countKinds(const BoardMatrix& m) {
 TEST_F(ScreenBoard, DealsAFullBoardInScanOrder) {
     gameRandom().reseed(31);
     screen->creatBoardTuvo(26);
-    ASSERT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount));
+    ASSERT_EQ(screen->getListTuvo().size(), static_cast<size_t>(kTileCount));
     size_t i = 0;
     for (int x = kFirstCol; x <= kLastCol; ++x)
         for (int y = kFirstRow; y <= kLastRow; ++y) {
-            const Tuvo& tile = *screen->listTuvo[i++];
+            const Tuvo& tile = *screen->getListTuvo()[i++];
             EXPECT_EQ(tile.getPosInBoard(), cellAt(x, y)) << "list entry " << i - 1;
             EXPECT_GE(tile.getType(), 1);
             EXPECT_LE(tile.getType(), 26);
@@ -52,16 +52,14 @@ TEST_F(ScreenBoard, SameGeneratorStateDealsTheSameBoard) {
     screen->creatBoardTuvo(38);
     const BoardMatrix first = screen->boardMatrix();
     auto again = engine::adopt(new boardtest::TestScreen);
-    again->rootNode = screen->rootNode; // same layout nodes
+    ScreenStaging::setRootNode(*again, screen->getRootNode()); // same layout nodes
     gameRandom().reseed(99);
     BoardMatrix second;
     {
         // Deal into a second screen without tiles of its own layer.
         again->creatBoardTuvo(38);
         second = again->boardMatrix();
-        for (auto& tile : again->listTuvo)
-            tile->destroy();
-        again->listTuvo.clear();
+        ScreenStaging::clearTiles(*again);
     }
     EXPECT_EQ(first, second);
     EXPECT_EQ(countKinds(first).at(38), 2);
@@ -76,13 +74,13 @@ TEST_F(ScreenBoard, CellPositionsFollowTheLayoutAtEveryCall) {
     EXPECT_NEAR(up.x, kPos1.x, 1e-4);
     EXPECT_NEAR(up.y, kPos1.y + kPitch, 1e-4);
     // Nothing is cached: moving the marker moves the board.
-    screen->rootNode->child("Pos1")->setPosition(0, 0);
-    screen->rootNode->child("Pos2")->setPosition(10, 0);
+    screen->getRootNode()->child("Pos1")->setPosition(0, 0);
+    screen->getRootNode()->child("Pos2")->setPosition(10, 0);
     const engine::Vec2 moved = screen->convertPosInBoardToWord({3, 2});
     EXPECT_NEAR(moved.x, 30, 1e-4);
     EXPECT_NEAR(moved.y, 20, 1e-4);
     // Pos2 below Pos1 turns the board a quarter: x runs down the screen, y to the right.
-    screen->rootNode->child("Pos2")->setPosition(0, -10);
+    screen->getRootNode()->child("Pos2")->setPosition(0, -10);
     const engine::Vec2 turned = screen->convertPosInBoardToWord({3, 2});
     EXPECT_NEAR(turned.x, 20, 1e-4);
     EXPECT_NEAR(turned.y, -30, 1e-4);
@@ -122,13 +120,13 @@ TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
     gameRandom().reseed(5);
     screen->creatBoardTuvo(30);
     std::vector<Tuvo*> order;
-    for (auto& t : screen->listTuvo)
+    for (auto& t : screen->getListTuvo())
         order.push_back(t.get());
     BoardPos a{3, 4}, b{9, 7};
     engine::RefPtr<Tuvo> ta(screen->getTuvoFromListByPosInBoard(a)),
         tb(screen->getTuvoFromListByPosInBoard(b));
     screen->updateStaticBoard(a, b);
-    EXPECT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount - 2));
+    EXPECT_EQ(screen->getListTuvo().size(), static_cast<size_t>(kTileCount - 2));
     EXPECT_EQ(screen->boardMatrix()[a], kNoTuvo);
     EXPECT_EQ(screen->boardMatrix()[b], kNoTuvo);
     EXPECT_EQ(ta->parent(), nullptr);
@@ -137,13 +135,13 @@ TEST_F(ScreenBoard, RemovalTakesThePairOffMatrixLayerAndList) {
     for (Tuvo* t : order)
         if (t != ta.get() && t != tb.get()) rest.push_back(t);
     for (size_t i = 0; i < rest.size(); ++i)
-        EXPECT_EQ(screen->listTuvo[i].get(), rest[i]) << "order kept at " << i;
+        EXPECT_EQ(screen->getListTuvo()[i].get(), rest[i]) << "order kept at " << i;
     expectBoardConsistent();
 
     // A cell without a tile only clears the matrix entry.
     BoardPos empty{3, 4}, ring{0, 0};
     screen->updateStaticBoard(empty, ring);
-    EXPECT_EQ(screen->listTuvo.size(), static_cast<size_t>(kTileCount - 2));
+    EXPECT_EQ(screen->getListTuvo().size(), static_cast<size_t>(kTileCount - 2));
 }
 
 TEST_F(ScreenBoard, AvailabilityOnEmptyLoneAndCrosswiseBoards) {
@@ -165,7 +163,7 @@ TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
     gameRandom().reseed(3);
     const BoardMatrix start = screen->boardMatrix();
     std::vector<Tuvo*> order;
-    for (auto& t : screen->listTuvo)
+    for (auto& t : screen->getListTuvo())
         order.push_back(t.get());
     int calls = 0;
     while (!screen->isAvailable() && calls < 50) {
@@ -181,7 +179,7 @@ TEST_F(ScreenBoard, ReshuffleKeepsCellsAndCountsAndReachesAMove) {
     EXPECT_TRUE(screen->isAvailable()) << "no move after " << calls << " reshuffles";
     EXPECT_EQ(effects(), std::vector<std::string>(static_cast<size_t>(calls), "moveto.wav"));
     for (size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(screen->listTuvo[i].get(), order[i]) << "list order kept";
+        EXPECT_EQ(screen->getListTuvo()[i].get(), order[i]) << "list order kept";
 }
 
 TEST_F(ScreenBoard, ReshuffleOfADealtBoardPlacesEveryTileOnce) {
@@ -189,9 +187,10 @@ TEST_F(ScreenBoard, ReshuffleOfADealtBoardPlacesEveryTileOnce) {
     screen->creatBoardTuvo(34);
     // Thin the board out a little so that the occupied cells are not simply all of them.
     for (int i = 0; i < 20; ++i) {
-        BoardPos a = screen->listTuvo[static_cast<size_t>(i * 3 % screen->listTuvo.size())]->getPosInBoard();
+        BoardPos a =
+            screen->getListTuvo()[static_cast<size_t>(i * 3 % screen->getListTuvo().size())]->getPosInBoard();
         Tuvo* same = nullptr;
-        for (auto& t : screen->listTuvo)
+        for (auto& t : screen->getListTuvo())
             if (t->getType() == screen->boardMatrix()[a] && !(t->getPosInBoard() == a)) same = t.get();
         ASSERT_TRUE(same);
         BoardPos b = same->getPosInBoard();

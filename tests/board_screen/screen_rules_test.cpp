@@ -19,9 +19,7 @@ class ScreenRules : public BoardScreenTest {
 protected:
     // The same dealt board each time, with gaps in a fixed pattern so every line has room to pack.
     void dealWithGaps() {
-        for (auto& tile : screen->listTuvo)
-            tile->destroy();
-        screen->listTuvo.clear();
+        ScreenStaging::clearTiles(*screen);
         gameRandom().reseed(8);
         screen->creatBoardTuvo(38);
         for (int x = kFirstCol; x <= kLastCol; ++x)
@@ -35,9 +33,9 @@ protected:
 
 // First connectable pair of one kind in list order, as a player might pick it.
 std::optional<std::pair<BoardPos, BoardPos>> findPair(MainGameScreen& s) {
-    for (size_t i = 0; i < s.listTuvo.size(); ++i)
-        for (size_t j = i + 1; j < s.listTuvo.size(); ++j) {
-            const Tuvo &p = *s.listTuvo[i], &q = *s.listTuvo[j];
+    for (size_t i = 0; i < s.getListTuvo().size(); ++i)
+        for (size_t j = i + 1; j < s.getListTuvo().size(); ++j) {
+            const Tuvo &p = *s.getListTuvo()[i], &q = *s.getListTuvo()[j];
             if (p.getType() == q.getType() &&
                 findPath(s.boardMatrix(), p.getPosInBoard(), q.getPosInBoard(), nullptr))
                 return std::make_pair(p.getPosInBoard(), q.getPosInBoard());
@@ -52,13 +50,11 @@ struct NoSink : SlideSink {
 TEST_F(ScreenRules, BoardStaysConsistentThroughWholeLevelsOfEveryRule) {
     for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1}) {
         SCOPED_TRACE(testing::Message() << "level " << level);
-        for (auto& tile : screen->listTuvo)
-            tile->destroy();
-        screen->listTuvo.clear();
+        ScreenStaging::clearTiles(*screen);
         gameRandom().reseed(1000 + level);
         screen->creatBoardTuvo(level >= 0 && level <= 6 ? (level + 13) * 2 : 38);
         int pairs = 0;
-        while (!screen->listTuvo.empty()) {
+        while (!screen->getListTuvo().empty()) {
             std::optional<std::pair<BoardPos, BoardPos>> pair = findPair(*screen);
             if (!pair) {
                 screen->resetBoard();

@@ -17,20 +17,6 @@ struct Step {
     float x;
 };
 
-std::string phaseName(TouchPhase p) {
-    switch (p) {
-    case TouchPhase::Began:
-        return "began";
-    case TouchPhase::Moved:
-        return "moved";
-    case TouchPhase::Ended:
-        return "ended";
-    case TouchPhase::Cancelled:
-        return "cancelled";
-    }
-    return "?";
-}
-
 std::vector<std::string> play(const std::vector<Step>& steps) {
     SingleTouch touch;
     std::vector<std::string> out;
@@ -42,7 +28,7 @@ std::vector<std::string> play(const std::vector<Step>& steps) {
                                                            : touch.cancel();
         for (int i = 0; i < events.count; ++i) {
             const SingleTouch::Event& e = events.list[static_cast<size_t>(i)];
-            out.push_back(phaseName(e.phase) +
+            out.push_back(std::string(touchPhaseName(e.phase)) +
                           (e.phase == TouchPhase::Cancelled ? "" : " " + std::to_string(int(e.at.x))));
         }
     }

@@ -13,20 +13,6 @@ using namespace media_test;
 
 namespace {
 
-const char* name(TouchPhase p) {
-    switch (p) {
-    case TouchPhase::Began:
-        return "began";
-    case TouchPhase::Moved:
-        return "moved";
-    case TouchPhase::Ended:
-        return "ended";
-    case TouchPhase::Cancelled:
-        return "cancelled";
-    }
-    return "?";
-}
-
 class Buttons : public MediaTest {
 protected:
     void SetUp() override {
@@ -39,7 +25,7 @@ protected:
     RefPtr<Button> makeButton(Node* parent) {
         RefPtr<Button> b = Button::create("btn.tga", "btn_on.tga", "btn_off.tga");
         b->setPosition(100, 50);
-        b->setHandler([this](Node*, TouchPhase p) { seen.push_back(name(p)); });
+        b->setHandler([this](Node*, TouchPhase p) { seen.push_back(touchPhaseName(p)); });
         parent->addChild(b);
         return b;
     }

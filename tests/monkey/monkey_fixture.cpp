@@ -93,7 +93,7 @@ std::string pathInLayout(engine::Node* root, const char* where) {
     MainGameScreen* s = MainGameScreen::s_Instance;
     if (std::string(where) != "MainLayer.csb" || !s) return {};
     std::string path;
-    for (engine::Node* n = root; n && n != s->rootNode; n = n->parent())
+    for (engine::Node* n = root; n && n != s->getRootNode(); n = n->parent())
         path = n->name() + (path.empty() ? "" : "/") + path;
     return path;
 }
@@ -186,21 +186,21 @@ std::string Monkey::screenName() const {
     if (ads::AdsPlugin::get().isShowing()) return "ad";
     MainGameScreen* s = MainGameScreen::s_Instance;
     if (!s || !s->isRunning()) return "splash";
-    if (s->isShowRate) return "rate-or-quit";
-    if (shown(s->exitPopup)) return "exit";
-    if (shown(s->newGamePopup)) return "new-game";
-    if (shown(s->highScorePopup)) return "high-scores";
-    if (shown(s->firstTimePopup)) return "mode-choice";
+    if (s->getIsShowRate()) return "rate-or-quit";
+    if (shown(s->getExitPopup())) return "exit";
+    if (shown(s->getNewGamePopup())) return "new-game";
+    if (shown(s->getHighScorePopup())) return "high-scores";
+    if (shown(s->getFirstTimePopup())) return "mode-choice";
     if (s->isGameOver()) return "lost";
-    if (s->isLevelComplete()) return shown(s->winPopup) ? "level-won" : "mode-completed";
-    if (shown(s->pauseLayer)) return "pause";
-    if (s->isShowReady || shown(s->readyLayer)) return "ready";
+    if (s->isLevelComplete()) return shown(s->getWinPopup()) ? "level-won" : "mode-completed";
+    if (shown(s->getPauseLayer())) return "pause";
+    if (s->getIsShowReady() || shown(s->getReadyLayer())) return "ready";
     return "play";
 }
 
 void Monkey::act() {
     MainGameScreen* s = MainGameScreen::s_Instance;
-    const bool playing = s && s->isRunning() && s->touchListener && s->touchListener->isEnabled() &&
+    const bool playing = s && s->isRunning() && s->getTouchListener() && s->getTouchListener()->isEnabled() &&
                          !stage().inTransition() && !ads::AdsPlugin::get().isShowing();
     // Stretches of steady play (good pairs, no leaving) let games reach their end; wild ones try
     // everything.
@@ -276,12 +276,12 @@ void Monkey::tapAnywhere() {
 
 void Monkey::tapTile() {
     MainGameScreen& s = *MainGameScreen::s_Instance;
-    if (s.listTuvo.empty()) return tapAnywhere();
-    Tuvo* tile = s.listTuvo[roll(static_cast<uint32_t>(s.listTuvo.size()))].get();
+    if (s.getListTuvo().empty()) return tapAnywhere();
+    Tuvo* tile = s.getListTuvo()[roll(static_cast<uint32_t>(s.getListTuvo().size()))].get();
     ++figures_.tileTaps;
     note("tap tile at " + std::to_string(tile->getPosInBoard().col()) + "," +
          std::to_string(tile->getPosInBoard().row()));
-    driver_->tap(s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(tile->getPosInBoard())));
+    driver_->tap(s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(tile->getPosInBoard())));
 }
 
 // A pair that connects, as a quick player would take it (after letting go of any selection).
@@ -299,12 +299,12 @@ void Monkey::playPair() {
     note("pair " + std::to_string(m.a.col()) + "," + std::to_string(m.a.row()) + " and " +
          std::to_string(m.b.col()) + "," + std::to_string(m.b.row()));
     auto tapCell = [&](BoardPos cell) {
-        driver_->tap(s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cell)));
+        driver_->tap(s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(cell)));
     };
-    if (s.firstChoose) tapCell(s.firstChoose->getPosInBoard());
-    if (MainGameScreen::s_Instance != &s || !s.touchListener->isEnabled()) return;
+    if (s.getFirstChoose()) tapCell(s.getFirstChoose()->getPosInBoard());
+    if (MainGameScreen::s_Instance != &s || !s.getTouchListener()->isEnabled()) return;
     tapCell(m.a);
-    if (MainGameScreen::s_Instance == &s && s.touchListener->isEnabled()) tapCell(m.b);
+    if (MainGameScreen::s_Instance == &s && s.getTouchListener()->isEnabled()) tapCell(m.b);
 }
 
 void Monkey::pressKey() {
@@ -354,7 +354,7 @@ std::string Monkey::check() {
                 return "ring cell " + std::to_string(x) + "," + std::to_string(y) + " holds a tile";
             if (kind == kNoTuvo) continue;
             int listed = 0;
-            for (const engine::RefPtr<Tuvo>& t : s->listTuvo)
+            for (const engine::RefPtr<Tuvo>& t : s->getListTuvo())
                 if (t->getPosInBoard() == cellAt(x, y)) listed += t->getType() == kind ? 1 : 100;
             if (listed != 1)
                 return "cell " + std::to_string(x) + "," + std::to_string(y) + " of kind " +
@@ -362,17 +362,17 @@ std::string Monkey::check() {
                        (listed == 0 ? " has no listed tile"
                                     : " has more than one, or another kind of, listed tile");
         }
-    for (const engine::RefPtr<Tuvo>& t : s->listTuvo)
+    for (const engine::RefPtr<Tuvo>& t : s->getListTuvo())
         if (t->getType() == kNoTuvo || s->boardMatrix()[t->getPosInBoard()] != t->getType())
             return "a listed tile of kind " + std::to_string(t->getType()) + " lies on a cell of kind " +
                    std::to_string(s->boardMatrix()[t->getPosInBoard()]);
-    if (s->firstChoose && std::none_of(s->listTuvo.begin(), s->listTuvo.end(),
-                                       [&](const auto& t) { return t.get() == s->firstChoose; }))
+    if (s->getFirstChoose() && std::none_of(s->getListTuvo().begin(), s->getListTuvo().end(),
+                                            [&](const auto& t) { return t.get() == s->getFirstChoose(); }))
         return "the selection is not a listed tile";
 
     // A way on: an ad closes by itself; otherwise the board or some button must take a tap.
     if (ads::AdsPlugin::get().isShowing()) return {};
-    if (s->touchListener && s->touchListener->isEnabled() && s->isUpdateScheduled()) return {};
+    if (s->getTouchListener() && s->getTouchListener()->isEnabled() && s->isUpdateScheduled()) return {};
     if (!reachableButtons().empty()) return {};
     return "no way on: no enabled button can be reached and the board takes no tap";
 }

@@ -20,7 +20,7 @@ TEST_F(ScreenTest, AnyOtherKeyIsLoggedOnlyTheBackKeyActs) {
     clearRecords();
     drive().pressKey(engine::KeyCode::Other);
     EXPECT_THAT(events(), ElementsAre("Touch_Back"));
-    EXPECT_FALSE(screen().pauseLayer->isVisible());
+    EXPECT_FALSE(screen().getPauseLayer()->isVisible());
     EXPECT_TRUE(effects().empty()) << "the back key plays no sound";
 }
 
@@ -41,13 +41,13 @@ TEST_F(ScreenTest, BackClosesTheNewGamePopupAndGivesBothResumesBack) {
     MainGameScreen& s = screen();
     press("New");
     press("Top"); // disabled behind the popup: nothing opens
-    EXPECT_FALSE(s.highScorePopup->isVisible());
+    EXPECT_FALSE(s.getHighScorePopup()->isVisible());
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_NewGame"));
-    EXPECT_FALSE(s.newGamePopup->isVisible());
+    EXPECT_FALSE(s.getNewGamePopup()->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
     EXPECT_TRUE(s.isUpdateScheduled());
     EXPECT_TRUE(button(node("ReadyLayer/Resume"))->isEnabled());
     EXPECT_TRUE(button(node("PauseLayer/Resume"))->isEnabled());
@@ -61,9 +61,9 @@ TEST_F(ScreenTest, BackClosesTheHighScorePopup) {
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Top"));
-    EXPECT_FALSE(s.highScorePopup->isVisible());
+    EXPECT_FALSE(s.getHighScorePopup()->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
     EXPECT_TRUE(s.isUpdateScheduled());
 }
 
@@ -84,41 +84,41 @@ class BackOverFirstScreen : public ScreenTest, public ::testing::WithParamInterf
 TEST_P(BackOverFirstScreen, TogglesTheExitPopupAndRestoresTheModeChoice) {
     start(StartOptions().withFrame(GetParam()));
     MainGameScreen& s = screen();
-    const engine::Vec2 home = s.firstTimePopup->position();
-    EXPECT_EQ(home, engine::Vec2(s.winSize.width / 2 - s.layoutOffsetX, s.winSize.height / 2));
+    const engine::Vec2 home = s.getFirstTimePopup()->position();
+    EXPECT_EQ(home, engine::Vec2(s.getWinSize().width / 2 - s.getLayoutOffsetX(), s.getWinSize().height / 2));
 
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Exit"));
-    EXPECT_TRUE(s.isShowExit);
-    EXPECT_TRUE(s.exitPopup->isVisible());
-    EXPECT_EQ(s.exitPopup->localZOrder(), 1000);
-    EXPECT_EQ(s.firstTimePopup->position(), engine::Vec2(50000, 50000));
-    EXPECT_FALSE(s.classicFirstButton->isEnabled());
-    EXPECT_FALSE(s.extendFirstButton->isEnabled());
+    EXPECT_TRUE(s.getIsShowExit());
+    EXPECT_TRUE(s.getExitPopup()->isVisible());
+    EXPECT_EQ(s.getExitPopup()->localZOrder(), 1000);
+    EXPECT_EQ(s.getFirstTimePopup()->position(), engine::Vec2(50000, 50000));
+    EXPECT_FALSE(s.getClassicFirstButton()->isEnabled());
+    EXPECT_FALSE(s.getExtendFirstButton()->isEnabled());
 
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Exit"));
-    EXPECT_FALSE(s.isShowExit);
-    EXPECT_FALSE(s.exitPopup->isVisible());
-    EXPECT_EQ(s.firstTimePopup->position(), home);
-    EXPECT_TRUE(s.classicFirstButton->isEnabled());
-    EXPECT_TRUE(s.extendFirstButton->isEnabled());
+    EXPECT_FALSE(s.getIsShowExit());
+    EXPECT_FALSE(s.getExitPopup()->isVisible());
+    EXPECT_EQ(s.getFirstTimePopup()->position(), home);
+    EXPECT_TRUE(s.getClassicFirstButton()->isEnabled());
+    EXPECT_TRUE(s.getExtendFirstButton()->isEnabled());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     drive().stepSeconds(3);
     EXPECT_FALSE(s.isGameOver());
 
     // The same with the popup's "Cancel"; then the choice still works.
     back(drive());
     press("ExitPopup/Cancel");
-    EXPECT_EQ(s.firstTimePopup->position(), home);
+    EXPECT_EQ(s.getFirstTimePopup()->position(), home);
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
     chooseMode(Classic);
-    EXPECT_EQ(screen().listTuvo.size(), 112u);
+    EXPECT_EQ(screen().getListTuvo().size(), 112u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, BackOverFirstScreen,
@@ -132,14 +132,14 @@ TEST_F(ScreenTest, BackOverTheReadyOverlayTogglesTheExitPopupWithoutStartingTheL
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Exit"));
-    EXPECT_FALSE(s.readyResumeButton->isEnabled());
+    EXPECT_FALSE(s.getReadyResumeButton()->isEnabled());
     back(drive());
-    EXPECT_TRUE(s.readyResumeButton->isEnabled());
-    EXPECT_TRUE(s.readyLayer->isVisible());
-    EXPECT_TRUE(s.isShowReady);
+    EXPECT_TRUE(s.getReadyResumeButton()->isEnabled());
+    EXPECT_TRUE(s.getReadyLayer()->isVisible());
+    EXPECT_TRUE(s.getIsShowReady());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     drive().step(60);
     EXPECT_EQ(s.timeLeft(), s.timeTotal());
 
@@ -161,17 +161,17 @@ TEST_F(ScreenTest, BackPausesPlayAndResumesIt) {
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Pause_Back");
-    EXPECT_TRUE(s.pauseLayer->isVisible());
+    EXPECT_TRUE(s.getPauseLayer()->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
 
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Pause"));
-    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
     EXPECT_FALSE(node("PauseLayer/BG0")->isVisible());
     EXPECT_TRUE(s.isUpdateScheduled());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
 }
 
 TEST_F(ScreenTest, BackOnAWonLevelAsksForAnInterstitialButDoesNotPause) {
@@ -180,12 +180,12 @@ TEST_F(ScreenTest, BackOnAWonLevelAsksForAnInterstitialButDoesNotPause) {
     MainGameScreen& s = screen();
     playPairsUntil(0);
     drive().step(1);
-    ASSERT_TRUE(s.winPopup->isVisible());
+    ASSERT_TRUE(s.getWinPopup()->isVisible());
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
-    EXPECT_FALSE(s.pauseLayer->isVisible());
-    EXPECT_TRUE(s.nextWinButton->isEnabled());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
+    EXPECT_TRUE(s.getNextWinButton()->isEnabled());
 }
 
 // The exit popup opened by its button during play, then the back key: pause over it, then resume.
@@ -197,14 +197,14 @@ TEST_F(ScreenTest, BackWithTheExitPopupUpDuringPlayPausesAndResumes) {
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Show_Pause", "ShowInterstitial"));
-    EXPECT_TRUE(s.pauseLayer->isVisible());
-    EXPECT_TRUE(s.exitPopup->isVisible());
+    EXPECT_TRUE(s.getPauseLayer()->isVisible());
+    EXPECT_TRUE(s.getExitPopup()->isVisible());
     clearRecords();
     back(drive());
     EXPECT_THAT(events(), ElementsAre("Touch_Back", "Touch_Back_Hide_Pause"));
     EXPECT_TRUE(s.isUpdateScheduled());
-    EXPECT_TRUE(s.exitPopup->isVisible());
-    EXPECT_TRUE(s.isShowExit);
+    EXPECT_TRUE(s.getExitPopup()->isVisible());
+    EXPECT_TRUE(s.getIsShowExit());
 }
 
 // A pause taken while the exit popup is up stands when the popup closes; its own Resume goes on.
@@ -214,13 +214,13 @@ TEST_F(ScreenTest, CancellingTheExitPopupOverAPauseKeepsThePause) {
     MainGameScreen& s = screen();
     press("Exit");
     back(drive());
-    ASSERT_TRUE(s.pauseLayer->isVisible());
+    ASSERT_TRUE(s.getPauseLayer()->isVisible());
     s.touchCancel(nullptr, engine::TouchPhase::Ended);
-    EXPECT_FALSE(s.exitPopup->isVisible());
-    EXPECT_FALSE(s.isShowExit);
+    EXPECT_FALSE(s.getExitPopup()->isVisible());
+    EXPECT_FALSE(s.getIsShowExit());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     press("PauseLayer/Resume");
     EXPECT_TRUE(s.isUpdateScheduled());
     EXPECT_TRUE(menuEnabled());

@@ -57,9 +57,9 @@ TEST_F(ControllerTest, ButtonsMoveAndPressTheFocusAsTheirKeysDo) {
     // A on the first screen is Enter on CLASSIC, then on the ready screen's PLAY.
     push(PadButton::A);
     drive().step(60); // the new screen fades in
-    ASSERT_TRUE(screen().isShowReady);
+    ASSERT_TRUE(screen().getIsShowReady());
     push(PadButton::A);
-    ASSERT_FALSE(screen().isShowReady);
+    ASSERT_FALSE(screen().getIsShowReady());
     EXPECT_EQ(focusName(), "board");
     EXPECT_TRUE(focus().frame()->isVisible()) << "controller input shows the frame";
 
@@ -84,19 +84,19 @@ TEST_F(ControllerTest, ButtonsMoveAndPressTheFocusAsTheirKeysDo) {
     push(PadButton::RightShoulder);
 
     // A taps the cell under the cursor: its tile is selected.
-    ASSERT_EQ(screen().firstChoose, nullptr);
+    ASSERT_EQ(screen().getFirstChoose(), nullptr);
     push(PadButton::A);
-    ASSERT_NE(screen().firstChoose, nullptr);
-    EXPECT_EQ(screen().firstChoose->getPosInBoard(), focus().cursor());
+    ASSERT_NE(screen().getFirstChoose(), nullptr);
+    EXPECT_EQ(screen().getFirstChoose()->getPosInBoard(), focus().cursor());
 
     // Start pauses and resumes as P does; B is the back key, which pauses too.
     push(PadButton::Start);
-    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(screen().getPauseLayer()->isVisible());
     push(PadButton::Start);
-    EXPECT_FALSE(screen().pauseLayer->isVisible());
+    EXPECT_FALSE(screen().getPauseLayer()->isVisible());
     clearRecords();
     push(PadButton::B);
-    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(screen().getPauseLayer()->isVisible());
     EXPECT_EQ(events().front(), "Touch_Back");
 }
 

@@ -18,14 +18,14 @@ using ::testing::ElementsAre;
 TEST_F(ScreenTest, FirstScreenOffersOnlyTheModeChoice) {
     start();
     MainGameScreen& s = screen();
-    EXPECT_TRUE(s.firstTimePopup->isVisible());
-    EXPECT_TRUE(s.listTuvo.empty());
+    EXPECT_TRUE(s.getFirstTimePopup()->isVisible());
+    EXPECT_TRUE(s.getListTuvo().empty());
     EXPECT_FALSE(s.isBoardCreated());
     EXPECT_FALSE(s.isUpdateScheduled());
-    EXPECT_FALSE(s.isShowReady);
-    EXPECT_FALSE(s.readyLayer->isVisible());
+    EXPECT_FALSE(s.getIsShowReady());
+    EXPECT_FALSE(s.getReadyLayer()->isVisible());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     EXPECT_FALSE(DataGlobal::getInstance()->getIsFistTime());
     EXPECT_EQ(DataGlobal::getInstance()->getCountNew(), 1);
     EXPECT_EQ(drive().recordedAudio()->currentMusic(), "bgmusic.mp3");
@@ -33,7 +33,7 @@ TEST_F(ScreenTest, FirstScreenOffersOnlyTheModeChoice) {
     // The clock never runs behind the mode choice: a long wait loses nothing.
     drive().stepSeconds(5);
     EXPECT_FALSE(s.isGameOver());
-    EXPECT_FALSE(s.losePopup->isVisible());
+    EXPECT_FALSE(s.getLosePopup()->isVisible());
     // Nothing moves and nothing is due: the browser's page may sleep until the player acts.
     EXPECT_TRUE(engine::Stage::get().isStill());
     // Taps on the board area reach no tile and leave no touch log.
@@ -65,7 +65,7 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     chooseMode(c.mode);
 
     MainGameScreen& s = screen();
-    EXPECT_FALSE(s.firstTimePopup->isVisible()) << "a new screen on the regular path";
+    EXPECT_FALSE(s.getFirstTimePopup()->isVisible()) << "a new screen on the regular path";
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
     EXPECT_THAT(events(), ElementsAre(c.event, "ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "NewGame");
@@ -86,18 +86,18 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     EXPECT_TRUE(s.isBoardCreated());
 
     // The dealt board: 112 tiles, the highest kind on exactly two of them.
-    ASSERT_EQ(s.listTuvo.size(), 112u);
+    ASSERT_EQ(s.getListTuvo().size(), 112u);
     int highest = 0, onHighest = 0;
-    for (const auto& t : s.listTuvo)
+    for (const auto& t : s.getListTuvo())
         highest = std::max(highest, int(t->getType()));
-    for (const auto& t : s.listTuvo)
+    for (const auto& t : s.getListTuvo())
         onHighest += t->getType() == highest;
     EXPECT_EQ(highest, c.kinds);
     EXPECT_EQ(onHighest, 2);
 
     // Ready overlay: first level, the mode's word, the even background; the clock stands still.
-    EXPECT_TRUE(s.isShowReady);
-    EXPECT_TRUE(s.readyLayer->isVisible());
+    EXPECT_TRUE(s.getIsShowReady());
+    EXPECT_TRUE(s.getReadyLayer()->isVisible());
     EXPECT_TRUE(node("ReadyLayer/BG0")->isVisible());
     EXPECT_FALSE(node("ReadyLayer/BG1")->isVisible());
     EXPECT_EQ(static_cast<engine::TextWidget*>(node("ReadyLayer/Levels"))->string(), "1");
@@ -108,7 +108,7 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     EXPECT_TRUE(node("BG0")->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     drive().stepSeconds(2);
     EXPECT_EQ(s.timeLeft(), c.timeTotal);
 
@@ -118,13 +118,13 @@ TEST_P(ModeChoice, BuildsAFreshScreenOfThatMode) {
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
     EXPECT_THAT(events(), ElementsAre("Touch_Ready"));
     EXPECT_EQ(paramsOf("Touch_Ready").at("mode_game"), c.mode == Classic ? "Classic" : "Extend");
-    EXPECT_FALSE(s.readyLayer->isVisible());
+    EXPECT_FALSE(s.getReadyLayer()->isVisible());
     EXPECT_FALSE(node("ReadyLayer/BG0")->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
     drive().step(60);
     EXPECT_LT(s.timeLeft(), c.timeTotal);
-    EXPECT_LT(s.timerBar->percent(), 100.0f);
+    EXPECT_LT(s.getTimerBar()->percent(), 100.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

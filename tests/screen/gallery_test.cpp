@@ -1,6 +1,7 @@
 // Every overlay and popup over a running board, for each layout width: each one's panel lies wholly
 // inside the window. With VORREL_SHOT_DIR set, each state is also saved as a PNG for review.
 #include "ScreenFixture.h"
+#include "screen/ScreenStaging.h"
 
 #include <cstdlib>
 #include <functional>
@@ -26,7 +27,7 @@ protected:
         return o;
     }
     // The window rectangle in design units, and a node's box in the same space.
-    engine::Rect window() { return {0, 0, screen().winSize.width, screen().winSize.height}; }
+    engine::Rect window() { return {0, 0, screen().getWinSize().width, screen().getWinSize().height}; }
     static engine::Rect worldBox(engine::Node* n) {
         return n->parent()->nodeToWorld().applyToRect(n->boundingBox());
     }
@@ -65,7 +66,7 @@ TEST_P(Gallery, EveryOverlayAndPopupFitsTheWindow) {
     start(o);
     {
         MainGameScreen& first = screen();
-        expectInside(first.firstTimePopup->find("Board"), "first-screen");
+        expectInside(first.getFirstTimePopup()->find("Board"), "first-screen");
         shoot("first-screen");
     }
     chooseMode(Classic);
@@ -95,13 +96,13 @@ TEST_P(Gallery, EndOfLevelPopupsFitTheWindow) {
     startPlaying();
     playPairsUntil(0);
     drive().step(1);
-    expectInside(screen().winPopup->find("Board"), "win");
+    expectInside(screen().getWinPopup()->find("Board"), "win");
     shoot("win");
-    press(screen().nextWinButton);
+    press(screen().getNextWinButton());
     press("ReadyLayer/Resume");
-    screen().session().setTimeLeft(0.01f);
+    ScreenStaging::session(screen()).setTimeLeft(0.01f);
     drive().step(2);
-    expectInside(screen().losePopup->find("Board"), "lose");
+    expectInside(screen().getLosePopup()->find("Board"), "lose");
     shoot("lose");
 }
 
@@ -110,12 +111,12 @@ TEST_P(Gallery, CompletionPopupFitsTheWindow) {
     o.frame = GetParam().frame;
     start(o);
     startPlaying();
-    screen().session().setLevel(6); // the last Classic level
+    ScreenStaging::session(screen()).setLevel(6); // the last Classic level
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = nullptr;
     for (const auto& c : node("PopupsLayer")->children())
-        if (c.get() != screen().winPopup && c.get() != screen().losePopup) popup = c.get();
+        if (c.get() != screen().getWinPopup() && c.get() != screen().getLosePopup()) popup = c.get();
     ASSERT_NE(popup, nullptr);
     expectInside(popup->find("Board"), "completed");
     shoot("completed");

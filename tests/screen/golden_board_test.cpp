@@ -24,12 +24,12 @@ TEST_P(GoldenBoardScreen, TheFirstBoardOfTheModeIsTheGoldenBoardOfTheSeed) {
             const int expected = ring ? 0 : golden::kindAt(g, x, y);
             ASSERT_EQ(s.boardMatrix().at(x, y), expected) << "cell (" << x << ", " << y << ")";
             if (ring) continue;
-            ASSERT_LT(next, s.listTuvo.size());
-            const Tuvo& tile = *s.listTuvo[next++];
+            ASSERT_LT(next, s.getListTuvo().size());
+            const Tuvo& tile = *s.getListTuvo()[next++];
             EXPECT_EQ(tile.getType(), expected) << "tile " << next - 1;
             EXPECT_EQ(tile.getPosInBoard(), cellAt(x, y)) << "tile " << next - 1;
         }
-    EXPECT_EQ(next, s.listTuvo.size());
+    EXPECT_EQ(next, s.getListTuvo().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeSeedsEachMode, GoldenBoardScreen, ::testing::ValuesIn(golden::kBoards),

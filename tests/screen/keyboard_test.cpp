@@ -1,6 +1,7 @@
 // Keyboard play: where the focus goes as popups open and close, how the arrows, Tab and P move and
 // press it, that a key press is the tap it stands for, and that the keys log no back press.
 #include "ScreenFixture.h"
+#include "screen/ScreenStaging.h"
 
 #include "support/GameReset.h"
 
@@ -47,7 +48,8 @@ protected:
         engine::Button* b = focus().focusedButton();
         if (!b) return "board";
         std::string path = b->name();
-        for (engine::Node* n = b->parent(); n && n != screen().rootNode && n != &screen(); n = n->parent())
+        for (engine::Node* n = b->parent(); n && n != screen().getRootNode() && n != &screen();
+             n = n->parent())
             path = n->name() + "/" + path;
         return path;
     }
@@ -69,11 +71,11 @@ TEST_F(KeyboardTest, EnterStartsClassicFromTheFirstScreenAndThenTheLevel) {
     EXPECT_EQ(focusName(), "NewGamePopupFirstTime/Classic");
     clearRecords();
     key(KeyCode::Enter);
-    ASSERT_TRUE(screen().isShowReady);
+    ASSERT_TRUE(screen().getIsShowReady());
     EXPECT_EQ(screen().gameMode(), Classic);
     EXPECT_EQ(focusName(), "ReadyLayer/Resume");
     key(KeyCode::Enter);
-    EXPECT_FALSE(screen().isShowReady);
+    EXPECT_FALSE(screen().getIsShowReady());
     EXPECT_THAT(events(), ElementsAre("Touch_Classic_First", "ShowInterstitial", "Touch_Ready"));
     EXPECT_EQ(focusName(), "board");
 }
@@ -114,7 +116,7 @@ TEST_F(KeyboardTest, PopupsTakeTheFocusToTheirFirstButtonAndGiveItBack) {
     key(KeyCode::Enter);
     EXPECT_EQ(focusName(), "HighScore/Board/OK");
     key(KeyCode::Enter);
-    EXPECT_FALSE(screen().highScorePopup->isVisible());
+    EXPECT_FALSE(screen().getHighScorePopup()->isVisible());
     EXPECT_EQ(focusName(), "Top");
 }
 
@@ -140,15 +142,15 @@ TEST_F(KeyboardTest, DialogsOverOthersAndTheEndOfALevelTakeTheFocus) {
     // Winning a level: NEXT.
     playPairsUntil(0);
     drive().step(1);
-    ASSERT_TRUE(screen().winPopup->isVisible());
+    ASSERT_TRUE(screen().getWinPopup()->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/Win/Board/Next");
 
     // Losing: REPLAY.
     start();
     startPlaying();
-    screen().session().setTimeLeft(0.01f);
+    ScreenStaging::session(screen()).setTimeLeft(0.01f);
     drive().step(1);
-    ASSERT_TRUE(screen().losePopup->isVisible());
+    ASSERT_TRUE(screen().getLosePopup()->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/Lose/Board/Replay");
 }
 
@@ -156,11 +158,11 @@ TEST_F(KeyboardTest, TheCompletionPopupFocusesReplay) {
     start();
     startPlaying();
     MainGameScreen& s = screen();
-    s.session().setLevel(6);
+    ScreenStaging::session(s).setLevel(6);
     playPairsUntil(0);
     drive().step(1);
     ASSERT_TRUE(s.isLevelComplete());
-    ASSERT_FALSE(s.winPopup->isVisible());
+    ASSERT_FALSE(s.getWinPopup()->isVisible());
     EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Replay");
     key(KeyCode::Right);
     EXPECT_EQ(focusName(), "PopupsLayer/PopUpWinClassic/Board/Extend");
@@ -190,10 +192,11 @@ TEST_F(KeyboardTest, ArrowsMoveTheCursorCellByCellAndStopAtTheEdges) {
     ASSERT_TRUE(frame->isShownInTree());
     EXPECT_EQ(frame->shape(), engine::FocusFrame::Shape::Corners);
     MainGameScreen& s = screen();
-    const engine::Vec2 centre = s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(12, 4)));
+    const engine::Vec2 centre =
+        s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(12, 4)));
     EXPECT_NEAR(frame->area().midX(), centre.x, 0.01);
     EXPECT_NEAR(frame->area().midY(), centre.y, 0.01);
-    EXPECT_GT(frame->localZOrder(), s.rootNode->localZOrder());
+    EXPECT_GT(frame->localZOrder(), s.getRootNode()->localZOrder());
 }
 
 TEST_F(KeyboardTest, ArrowsAndTabWalkAPopupsButtons) {
@@ -218,7 +221,7 @@ TEST_F(KeyboardTest, ArrowsAndTabWalkAPopupsButtons) {
     }
     EXPECT_EQ(focus().frame()->shape(), engine::FocusFrame::Shape::Ring);
     key(KeyCode::Enter);
-    EXPECT_FALSE(screen().exitPopup->isVisible());
+    EXPECT_FALSE(screen().getExitPopup()->isVisible());
     EXPECT_EQ(focusName(), "board");
 }
 
@@ -253,26 +256,26 @@ TEST_F(KeyboardTest, EnterOnACellSelectsLetsGoAndMatchesLikeATap) {
     ASSERT_TRUE(pair);
     Tuvo* first = pair->first;
     const BoardPos a = first->getPosInBoard(), b = pair->second->getPosInBoard();
-    const size_t tiles = s.listTuvo.size();
+    const size_t tiles = s.getListTuvo().size();
     const uint64_t pointerTouches = drive().stage().touchesBegun(engine::TouchSource::Pointer);
     clearRecords();
 
     cursorTo(a);
     key(KeyCode::Enter);
-    EXPECT_EQ(s.firstChoose, first);
+    EXPECT_EQ(s.getFirstChoose(), first);
     EXPECT_TRUE(first->isChosen());
     key(KeyCode::Space); // the same cell again lets go
-    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
     EXPECT_FALSE(first->isChosen());
     EXPECT_THAT(effects(), ElementsAre("button_onclick.wav", "button_onclick.wav"));
 
     key(KeyCode::Enter);
     cursorTo(b);
     key(KeyCode::Enter);
-    EXPECT_EQ(s.listTuvo.size(), tiles - 2);
+    EXPECT_EQ(s.getListTuvo().size(), tiles - 2);
     EXPECT_EQ(s.curScore(), 20);
     EXPECT_EQ(s.boardMatrix()[a], kNoTuvo);
-    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Keys), 4u);
     EXPECT_EQ(drive().stage().touchesBegun(engine::TouchSource::Pointer), pointerTouches);
 }
@@ -294,11 +297,11 @@ TEST_F(KeyboardTest, EnterDuringAMousePressLeavesThePressToTheMouse) {
 
     stage.dispatchTouch(engine::TouchPhase::Began, mouseAt);
     key(KeyCode::Enter);
-    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
     EXPECT_EQ(stage.touchesBegun(engine::TouchSource::Keys), keyTouches);
     EXPECT_TRUE(stage.touchActive()) << "the mouse's press is still held";
     stage.dispatchTouch(engine::TouchPhase::Ended, mouseAt);
-    EXPECT_EQ(s.firstChoose, pressed);
+    EXPECT_EQ(s.getFirstChoose(), pressed);
     EXPECT_EQ(s.session().selection(), pressed->getPosInBoard());
 }
 
@@ -312,11 +315,11 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButtonWithItsLookSoundAndHandler) {
     drive().stage().onKeyPressed(KeyCode::Enter, engine::KeyRepeat::First);
     EXPECT_TRUE(pause->isPressed());
     EXPECT_THAT(effects(), ElementsAre("click1.wav"));
-    EXPECT_FALSE(screen().pauseLayer->isVisible()) << "a button acts when it is let go";
+    EXPECT_FALSE(screen().getPauseLayer()->isVisible()) << "a button acts when it is let go";
     drive().stage().onKeyPressed(KeyCode::Enter, engine::KeyRepeat::Repeat); // held: nothing more
     drive().stage().onKeyReleased(KeyCode::Enter);
     EXPECT_FALSE(pause->isPressed());
-    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(screen().getPauseLayer()->isVisible());
     EXPECT_EQ(events().front(), "Touch_Pause");
     EXPECT_THAT(effects(), ElementsAre("click1.wav"));
 }
@@ -326,15 +329,15 @@ TEST_F(KeyboardTest, PPressesPauseOrResume) {
     chooseMode(Classic);
     clearRecords();
     key(KeyCode::P); // the ready overlay shows neither
-    EXPECT_TRUE(screen().isShowReady);
+    EXPECT_TRUE(screen().getIsShowReady());
     EXPECT_TRUE(events().empty());
     press("ReadyLayer/Resume");
     clearRecords();
     key(KeyCode::P);
-    EXPECT_TRUE(screen().pauseLayer->isVisible());
+    EXPECT_TRUE(screen().getPauseLayer()->isVisible());
     EXPECT_TRUE(hasEvent("Touch_Pause"));
     key(KeyCode::P);
-    EXPECT_FALSE(screen().pauseLayer->isVisible());
+    EXPECT_FALSE(screen().getPauseLayer()->isVisible());
     EXPECT_TRUE(hasEvent("Touch_Resume"));
     EXPECT_TRUE(screen().isUpdateScheduled());
 }
@@ -424,11 +427,11 @@ TEST_F(KeyboardTest, MenuButtonsPressedByKeysKeepTheFocus) {
     key(KeyCode::Enter);
     EXPECT_FALSE(drive().stage().settings().getBool(SoundManager::kSoundKey, true));
     EXPECT_EQ(focus().focusedButton(), off);
-    EXPECT_EQ(screen().firstChoose, nullptr);
+    EXPECT_EQ(screen().getFirstChoose(), nullptr);
     key(KeyCode::Enter);
     EXPECT_TRUE(drive().stage().settings().getBool(SoundManager::kSoundKey, false));
     EXPECT_EQ(focus().focusedButton(), on);
-    EXPECT_EQ(screen().firstChoose, nullptr) << "no tile was selected";
+    EXPECT_EQ(screen().getFirstChoose(), nullptr) << "no tile was selected";
     EXPECT_TRUE(focus().frame()->isVisible());
 
     // The buttons that open a popup or overlay get the focus back when it closes by its own button.

@@ -1,6 +1,7 @@
 // The end of a level: cleared (bonus, score handed on, next screen), the last level of a mode,
 // lost by time and lost for want of reshuffles.
 #include "ScreenFixture.h"
+#include "screen/ScreenStaging.h"
 
 #include "data/DataGlobal.h"
 
@@ -23,14 +24,14 @@ std::string textOf(engine::Node* n) {
 
 // The completion popup: the child of "PopupsLayer" that is neither the win nor the lose popup.
 engine::Node* completionPopup(MainGameScreen& s) {
-    for (const auto& c : s.rootNode->find("PopupsLayer")->children())
-        if (c.get() != s.winPopup && c.get() != s.losePopup) return c.get();
+    for (const auto& c : s.getRootNode()->find("PopupsLayer")->children())
+        if (c.get() != s.getWinPopup() && c.get() != s.getLosePopup()) return c.get();
     return nullptr;
 }
 
 int highestKind(MainGameScreen& s) {
     int k = 0;
-    for (const auto& t : s.listTuvo)
+    for (const auto& t : s.getListTuvo())
         k = std::max(k, int(t->getType()));
     return k;
 }
@@ -41,21 +42,21 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     MainGameScreen& s = screen();
     playPairsUntil(2);
     // The last pair goes with 400.7 s left: 199 whole seconds used.
-    s.session().setTimeLeft(400.7f + 1.0f / 60.0f);
+    ScreenStaging::session(s).setTimeLeft(400.7f + 1.0f / 60.0f);
     clearRecords();
     ASSERT_TRUE(matchOnePair());
     const int score = s.curScore();
     drive().step(1);
 
     EXPECT_TRUE(s.isLevelComplete());
-    EXPECT_TRUE(s.winPopup->isVisible());
-    EXPECT_FALSE(s.losePopup->isVisible());
+    EXPECT_TRUE(s.getWinPopup()->isVisible());
+    EXPECT_FALSE(s.getLosePopup()->isVisible());
     EXPECT_EQ(s.level(), 1);
     EXPECT_EQ(textOf(node("PopupsLayer/Win/Board/Scores")), std::to_string(score));
     EXPECT_EQ(textOf(node("PopupsLayer/Win/Board/Bonus")), "199");
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), score + 199);
     EXPECT_FALSE(s.isUpdateScheduled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     EXPECT_FALSE(menuEnabled());
     EXPECT_EQ(node("New")->localZOrder(), -2);
     EXPECT_THAT(events(), ElementsAre("ShowInterstitial"));
@@ -80,7 +81,7 @@ TEST_F(ScreenTest, ClearingALevelHandsOnScoreAndBonusToTheNextScreen) {
     EXPECT_TRUE(node("ReadyLayer/BG1")->isVisible());
     EXPECT_FALSE(node("ReadyLayer/BG0")->isVisible());
     EXPECT_EQ(highestKind(next), 28);
-    EXPECT_EQ(next.listTuvo.size(), 112u);
+    EXPECT_EQ(next.getListTuvo().size(), 112u);
 }
 
 TEST_F(ScreenTest, TheBonusIsTheTimeUsed) {
@@ -88,7 +89,7 @@ TEST_F(ScreenTest, TheBonusIsTheTimeUsed) {
     startPlaying();
     MainGameScreen& s = screen();
     playPairsUntil(2);
-    s.session().setTimeLeft(100.0f + 1.0f / 60.0f);
+    ScreenStaging::session(s).setTimeLeft(100.0f + 1.0f / 60.0f);
     ASSERT_TRUE(matchOnePair());
     const int score = s.curScore();
     drive().step(1);
@@ -103,15 +104,15 @@ TEST_F(ScreenTest, TimeRunningOutOnAClearedBoardWinsTheLevel) {
     startPlaying();
     MainGameScreen& s = screen();
     playPairsUntil(2);
-    s.session().setTimeLeft(0.001f);
+    ScreenStaging::session(s).setTimeLeft(0.001f);
     ASSERT_TRUE(matchOnePair());
     clearRecords();
     drive().step(1);
-    EXPECT_LT(s.timerBar->percent(), 0.0f);
+    EXPECT_LT(s.getTimerBar()->percent(), 0.0f);
     EXPECT_TRUE(s.isLevelComplete());
     EXPECT_FALSE(s.isGameOver());
-    EXPECT_TRUE(s.winPopup->isVisible());
-    EXPECT_FALSE(s.losePopup->isVisible());
+    EXPECT_TRUE(s.getWinPopup()->isVisible());
+    EXPECT_FALSE(s.getLosePopup()->isVisible());
     EXPECT_EQ(s.level(), 1);
     EXPECT_THAT(events(), ElementsAre("ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Win");
@@ -137,13 +138,13 @@ TEST_P(Completion, TheLastLevelOffersTheOtherMode) {
     startPlaying(c.mode);
     MainGameScreen& s = screen();
     // As if the earlier levels had been cleared: the last level's index, stored and on screen.
-    s.session().setLevel(c.lastLevel);
+    ScreenStaging::session(s).setLevel(c.lastLevel);
     DataGlobal::getInstance()->setLevel(c.lastLevel);
     playPairsUntil(0);
     drive().step(1);
 
     EXPECT_TRUE(s.isLevelComplete());
-    EXPECT_FALSE(s.winPopup->isVisible());
+    EXPECT_FALSE(s.getWinPopup()->isVisible());
     EXPECT_EQ(s.level(), c.lastLevel) << "the level is not advanced past the last one";
     engine::Node* popup = completionPopup(s);
     ASSERT_NE(popup, nullptr);
@@ -178,7 +179,7 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     start();
     startPlaying();
     MainGameScreen& s = screen();
-    s.session().setLevel(6);
+    ScreenStaging::session(s).setLevel(6);
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = completionPopup(s);
@@ -196,14 +197,14 @@ TEST_F(ScreenTest, CompletionPopupIsCentredOnAWideWindow) {
     start(StartOptions().withFrame({1536, 768}));
     startPlaying();
     MainGameScreen& s = screen();
-    ASSERT_EQ(s.layoutOffsetX, 86);
-    s.session().setLevel(6);
+    ASSERT_EQ(s.getLayoutOffsetX(), 86);
+    ScreenStaging::session(s).setLevel(6);
     playPairsUntil(0);
     drive().step(1);
     engine::Node* popup = completionPopup(s);
     ASSERT_NE(popup, nullptr);
     const engine::Vec2 centre = popup->parent()->toWorldSpace(popup->position());
-    EXPECT_EQ(centre, engine::Vec2(s.winSize.width / 2, s.winSize.height / 2));
+    EXPECT_EQ(centre, engine::Vec2(s.getWinSize().width / 2, s.getWinSize().height / 2));
 }
 
 TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
@@ -212,19 +213,19 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     MainGameScreen& s = screen();
     ASSERT_TRUE(matchOnePair());
     // A frame longer than the time left ends the game in that frame.
-    s.session().setTimeLeft(0.01f);
+    ScreenStaging::session(s).setTimeLeft(0.01f);
     clearRecords();
     drive().step(1);
-    EXPECT_LT(s.timerBar->percent(), 0.0f);
+    EXPECT_LT(s.getTimerBar()->percent(), 0.0f);
     EXPECT_TRUE(s.isGameOver());
-    EXPECT_TRUE(s.losePopup->isVisible());
-    EXPECT_FALSE(s.winPopup->isVisible());
+    EXPECT_TRUE(s.getLosePopup()->isVisible());
+    EXPECT_FALSE(s.getWinPopup()->isVisible());
     EXPECT_EQ(textOf(node("PopupsLayer/Lose/Board/Scores")), "20");
     EXPECT_EQ(textOf(node("PopupsLayer/Lose/Board/BestScore")), "20");
     EXPECT_EQ(s.level(), 0);
     EXPECT_EQ(DataGlobal::getInstance()->getCurScore(), 0);
     EXPECT_FALSE(s.isUpdateScheduled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     // Pushed behind, but left enabled.
     for (const char* name : {"New", "Exit", "Pause", "Top", "Rate", "SoundOn", "SoundOff"})
         EXPECT_EQ(node(name)->localZOrder(), -2) << name;
@@ -234,7 +235,7 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
     EXPECT_TRUE(ads::AdsPlugin::get().isLoading("interstitial"));
 
     // Replay: a fresh first level with the full allowance and no score.
-    s.session().setReshufflesLeft(3);
+    ScreenStaging::session(s).setReshufflesLeft(3);
     DataGlobal::getInstance()->setMoveReset(3);
     clearRecords();
     press("PopupsLayer/Lose/Board/Replay");
@@ -252,7 +253,7 @@ TEST_F(ScreenTest, RunningOutOfTimeLosesTheGame) {
 void makeStuck(MainGameScreen& s) {
     const BoardPos keep[] = {{5, 5}, {6, 6}, {5, 6}, {6, 5}};
     std::vector<BoardPos> gone;
-    for (const auto& t : s.listTuvo) {
+    for (const auto& t : s.getListTuvo()) {
         const BoardPos p = t->getPosInBoard();
         if (std::find(std::begin(keep), std::end(keep), p) == std::end(keep)) gone.push_back(p);
     }
@@ -260,10 +261,10 @@ void makeStuck(MainGameScreen& s) {
         s.updateStaticBoard(gone[i], gone[i + 1]);
     for (int i = 0; i < 4; ++i) {
         const TypeOfTuvo kind = toTuvoType(i < 2 ? 1 : 2);
-        s.session().board()[keep[i]] = kind;
+        ScreenStaging::session(s).board()[keep[i]] = kind;
         s.getTuvoFromListByPosInBoard(keep[i])->setType(kind);
     }
-    ASSERT_EQ(s.listTuvo.size(), 4u);
+    ASSERT_EQ(s.getListTuvo().size(), 4u);
     ASSERT_FALSE(s.isAvailable());
 }
 
@@ -273,7 +274,7 @@ TEST_F(ScreenTest, AStuckBoardSpendsAReshuffleThenLosesWhenNoneIsLeft) {
     MainGameScreen& s = screen();
     const int menuZ = node("New")->localZOrder();
     makeStuck(s);
-    s.session().setReshufflesLeft(1);
+    ScreenStaging::session(s).setReshufflesLeft(1);
     clearRecords();
     drive().step(1);
     EXPECT_EQ(s.moveReset(), 0);
@@ -291,9 +292,9 @@ TEST_F(ScreenTest, AStuckBoardSpendsAReshuffleThenLosesWhenNoneIsLeft) {
     EXPECT_TRUE(s.isGameOver());
     EXPECT_EQ(s.moveReset(), -1);
     EXPECT_EQ(textOf(node("Move")), "0");
-    EXPECT_TRUE(s.losePopup->isVisible());
+    EXPECT_TRUE(s.getLosePopup()->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     EXPECT_EQ(node("New")->localZOrder(), menuZ);
     EXPECT_TRUE(menuEnabled());
     EXPECT_TRUE(events().empty());

@@ -34,7 +34,7 @@ TEST_F(ScreenTest, GetInstanceBuildsOnceAndDestroyLeavesThenFrees) {
     engine::Stage::get().replaceScene(MainGameScreen::scene());
     ASSERT_NE(MainGameScreen::s_Instance, nullptr);
     EXPECT_EQ(DataGlobal::getInstance()->getCountNew(), built + 1);
-    EXPECT_EQ(screen().listTuvo.size(), 112u);
+    EXPECT_EQ(screen().getListTuvo().size(), 112u);
     EXPECT_EQ(screen().bestScore(), 20);
     drive().step(2);
 }

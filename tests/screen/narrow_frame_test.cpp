@@ -47,7 +47,7 @@ TEST_P(NarrowFrameTest, ShowsTheWholeBoardWithBarsAboveAndBelow) {
 
     MainGameScreen& s = screen();
     auto cell = [&](int col, int row) {
-        return s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(col, row)));
+        return s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(col, row)));
     };
     for (int row : {1, 4, 8}) {
         SCOPED_TRACE(row);

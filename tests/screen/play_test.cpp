@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 // Line segments live in "TuvosLayer" next to the tiles, above every tile.
 size_t lineSegments(MainGameScreen& s) {
     size_t n = 0;
-    for (const auto& child : s.rootNode->find("TuvosLayer")->children())
+    for (const auto& child : s.getRootNode()->find("TuvosLayer")->children())
         if (!dynamic_cast<Tuvo*>(child.get())) ++n;
     return n;
 }
@@ -25,30 +25,30 @@ TEST_F(ScreenTest, AMatchDrawsALineScoresAndRemovesThePair) {
     auto [a, b] = *pair;
     const BoardPos pa = a->getPosInBoard(), pb = b->getPosInBoard();
     std::vector<BoardPos> others;
-    for (const auto& t : s.listTuvo)
+    for (const auto& t : s.getListTuvo())
         if (t.get() != a && t.get() != b) others.push_back(t->getPosInBoard());
 
     clearRecords();
     tapTile(a);
-    EXPECT_EQ(s.firstChoose, a);
+    EXPECT_EQ(s.getFirstChoose(), a);
     EXPECT_TRUE(a->isChosen());
     EXPECT_EQ(effects(), std::vector<std::string>{"button_onclick.wav"});
 
     tapTile(b);
     EXPECT_EQ(effects(),
               (std::vector<std::string>{"button_onclick.wav", "button_onclick.wav", "getpoint.wav"}));
-    EXPECT_EQ(s.firstChoose, nullptr);
-    EXPECT_EQ(s.secondChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
+    EXPECT_EQ(s.getSecondChoose(), nullptr);
     EXPECT_EQ(s.curScore(), 20);
     EXPECT_EQ(s.bestScore(), 20);
     EXPECT_EQ(static_cast<engine::BitmapText*>(node("Score"))->string(), "20");
-    EXPECT_EQ(s.listTuvo.size(), 110u);
+    EXPECT_EQ(s.getListTuvo().size(), 110u);
     EXPECT_EQ(s.boardMatrix()[pa], kNoTuvo);
     EXPECT_EQ(s.boardMatrix()[pb], kNoTuvo);
     // Level 1 is static: every other tile stays where it was, in list order.
-    ASSERT_EQ(s.listTuvo.size(), others.size());
+    ASSERT_EQ(s.getListTuvo().size(), others.size());
     for (size_t i = 0; i < others.size(); ++i)
-        EXPECT_EQ(s.listTuvo[i]->getPosInBoard(), others[i]);
+        EXPECT_EQ(s.getListTuvo()[i]->getPosInBoard(), others[i]);
 
     // The line is up for 0.1 s.
     EXPECT_GE(lineSegments(s), 1u);
@@ -64,9 +64,9 @@ TEST_F(ScreenTest, FailedMatchesAndDeselection) {
     startPlaying();
     MainGameScreen& s = screen();
     // Two tiles of different kinds.
-    Tuvo* a = s.listTuvo[0].get();
+    Tuvo* a = s.getListTuvo()[0].get();
     Tuvo* other = nullptr;
-    for (const auto& t : s.listTuvo)
+    for (const auto& t : s.getListTuvo())
         if (t->getType() != a->getType()) {
             other = t.get();
             break;
@@ -78,7 +78,7 @@ TEST_F(ScreenTest, FailedMatchesAndDeselection) {
     tapTile(a);
     tapTile(other);
     EXPECT_EQ(effects(), (std::vector<std::string>{"button_onclick.wav", "cantmove.wav"}));
-    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
     EXPECT_FALSE(a->isChosen());
     EXPECT_EQ(lineSegments(s), 0u);
     EXPECT_EQ(s.boardMatrix(), before);
@@ -90,14 +90,14 @@ TEST_F(ScreenTest, FailedMatchesAndDeselection) {
     EXPECT_TRUE(a->isChosen());
     tapTile(a);
     EXPECT_FALSE(a->isChosen());
-    EXPECT_EQ(s.firstChoose, nullptr);
+    EXPECT_EQ(s.getFirstChoose(), nullptr);
     EXPECT_EQ(effects(), (std::vector<std::string>{"button_onclick.wav", "button_onclick.wav"}));
 
     // A tap outside every tile changes nothing.
     tapTile(a);
     clearRecords();
     drive().tap({2, 2});
-    EXPECT_EQ(s.firstChoose, a);
+    EXPECT_EQ(s.getFirstChoose(), a);
     EXPECT_TRUE(effects().empty());
 }
 
@@ -108,10 +108,10 @@ TEST_F(ScreenTest, ASameKindPairWithoutAPathFails) {
     // Interior tiles of one kind that the path search cannot join.
     Tuvo* a = nullptr;
     Tuvo* b = nullptr;
-    for (size_t i = 0; i < s.listTuvo.size() && !a; ++i)
-        for (size_t j = i + 1; j < s.listTuvo.size(); ++j) {
-            Tuvo* x = s.listTuvo[i].get();
-            Tuvo* y = s.listTuvo[j].get();
+    for (size_t i = 0; i < s.getListTuvo().size() && !a; ++i)
+        for (size_t j = i + 1; j < s.getListTuvo().size(); ++j) {
+            Tuvo* x = s.getListTuvo()[i].get();
+            Tuvo* y = s.getListTuvo()[j].get();
             BoardPos px = x->getPosInBoard(), py = y->getPosInBoard();
             if (x->getType() == y->getType() &&
                 !s.isChooseCorrect(px, py, MainGameScreen::LineDrawing::Skip)) {
@@ -125,7 +125,7 @@ TEST_F(ScreenTest, ASameKindPairWithoutAPathFails) {
     tapTile(a);
     tapTile(b);
     EXPECT_EQ(effects(), (std::vector<std::string>{"button_onclick.wav", "cantmove.wav"}));
-    EXPECT_EQ(s.listTuvo.size(), 112u);
+    EXPECT_EQ(s.getListTuvo().size(), 112u);
     EXPECT_EQ(lineSegments(s), 0u);
 }
 
@@ -140,11 +140,11 @@ TEST_F(ScreenTest, ASelectionSurvivesAPause) {
     // Board taps are ignored while paused, and log nothing.
     const size_t logged = drive().log().lines().size();
     tapTile(pair->second);
-    EXPECT_EQ(s.listTuvo.size(), 112u);
+    EXPECT_EQ(s.getListTuvo().size(), 112u);
     EXPECT_EQ(drive().log().lines().size(), logged);
     press("PauseLayer/Resume");
     tapTile(pair->second);
-    EXPECT_EQ(s.listTuvo.size(), 110u);
+    EXPECT_EQ(s.getListTuvo().size(), 110u);
     EXPECT_EQ(s.curScore(), 20);
 }
 
@@ -153,11 +153,11 @@ TEST_F(ScreenTest, WideWindowTapsHitTheTileUnderTheFinger) {
     start(StartOptions().withFrame({1536, 768}));
     startPlaying();
     MainGameScreen& s = screen();
-    EXPECT_FLOAT_EQ(s.layoutOffsetX, 1536.0f / 2 - 682);
-    EXPECT_FLOAT_EQ(s.rootNode->position().x, s.layoutOffsetX);
-    Tuvo* tile = s.listTuvo[40].get();
+    EXPECT_FLOAT_EQ(s.getLayoutOffsetX(), 1536.0f / 2 - 682);
+    EXPECT_FLOAT_EQ(s.getRootNode()->position().x, s.getLayoutOffsetX());
+    Tuvo* tile = s.getListTuvo()[40].get();
     drive().tap(drive().centreOf(tile));
-    EXPECT_EQ(s.firstChoose, tile);
+    EXPECT_EQ(s.getFirstChoose(), tile);
 }
 
 TEST_F(ScreenTest, ALaterLevelSlidesTheTilesByItsRule) {
@@ -187,7 +187,7 @@ TEST_F(ScreenTest, ALaterLevelSlidesTheTilesByItsRule) {
     tapTile(pair->second);
     EXPECT_EQ(s.boardMatrix(), expected);
     // Sprites followed the matrix: each tile on a cell of its kind, at that cell's place.
-    for (const auto& t : s.listTuvo) {
+    for (const auto& t : s.getListTuvo()) {
         EXPECT_EQ(s.boardMatrix()[t->getPosInBoard()], t->getType());
         const engine::Vec2 at = s.convertPosInBoardToWord(t->getPosInBoard());
         EXPECT_FLOAT_EQ(t->position().x, at.x);

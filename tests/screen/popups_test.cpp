@@ -26,10 +26,10 @@ TEST_F(ScreenTest, PauseStopsTheClockAndResumeGoesOn) {
     EXPECT_THAT(events(), ElementsAre("Touch_Pause", "ShowInterstitial"));
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "Pause_KeyBack");
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
-    EXPECT_TRUE(s.pauseLayer->isVisible());
+    EXPECT_TRUE(s.getPauseLayer()->isVisible());
     EXPECT_TRUE(node("PauseLayer/BG0")->isVisible());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     const float frozen = s.timeLeft();
     drive().step(120);
     EXPECT_EQ(s.timeLeft(), frozen);
@@ -37,10 +37,10 @@ TEST_F(ScreenTest, PauseStopsTheClockAndResumeGoesOn) {
     clearRecords();
     press("PauseLayer/Resume");
     EXPECT_THAT(events(), ElementsAre("Touch_Resume"));
-    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
     EXPECT_FALSE(node("PauseLayer/BG0")->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
     drive().step(60);
     EXPECT_NEAR(s.timeLeft(), frozen - 1.0f, 1e-3f);
 }
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, AButtonTouchThatEndsElsewhereOnlyClicks) {
     drive().touch(engine::TouchPhase::Ended, {2, 2});
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
     EXPECT_TRUE(events().empty());
-    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
 }
 
 TEST_F(ScreenTest, NewGamePopupKeepsTheClockRunningAndCancelGivesBothResumesBack) {
@@ -64,9 +64,9 @@ TEST_F(ScreenTest, NewGamePopupKeepsTheClockRunningAndCancelGivesBothResumesBack
     clearRecords();
     press("New");
     EXPECT_THAT(events(), ElementsAre("Touch_NewGame"));
-    EXPECT_TRUE(s.newGamePopup->isVisible());
+    EXPECT_TRUE(s.getNewGamePopup()->isVisible());
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     EXPECT_FALSE(button(node("ReadyLayer/Resume"))->isEnabled());
     EXPECT_FALSE(button(node("PauseLayer/Resume"))->isEnabled());
     const float before = s.timeLeft();
@@ -74,20 +74,20 @@ TEST_F(ScreenTest, NewGamePopupKeepsTheClockRunningAndCancelGivesBothResumesBack
     EXPECT_LT(s.timeLeft(), before) << "the clock runs behind the new-game popup";
     // Pausing is refused while the popup is up.
     s.pauseGame();
-    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
 
     clearRecords();
     press("NewGame/Cancel");
     EXPECT_THAT(events(), ElementsAre("Touch_CancelNewGame"));
-    EXPECT_FALSE(s.newGamePopup->isVisible());
+    EXPECT_FALSE(s.getNewGamePopup()->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
     EXPECT_TRUE(button(node("ReadyLayer/Resume"))->isEnabled());
     EXPECT_TRUE(button(node("PauseLayer/Resume"))->isEnabled());
     // So a later pause can be resumed with its own button.
     press("Pause");
     press("PauseLayer/Resume");
-    EXPECT_FALSE(s.pauseLayer->isVisible());
+    EXPECT_FALSE(s.getPauseLayer()->isVisible());
     EXPECT_TRUE(s.isUpdateScheduled());
 }
 
@@ -103,7 +103,7 @@ TEST_F(ScreenTest, ANewClassicGameFromThePopupStartsAfresh) {
     EXPECT_EQ(paramsOf("ShowInterstitial").at("action_name"), "NewGame");
     EXPECT_EQ(drive().log().count("Restert game"), restarts + 1);
     MainGameScreen& s = screen();
-    EXPECT_EQ(s.listTuvo.size(), 112u);
+    EXPECT_EQ(s.getListTuvo().size(), 112u);
     EXPECT_EQ(s.gameMode(), Classic);
     EXPECT_EQ(s.level(), 0);
     EXPECT_EQ(s.curScore(), 0);
@@ -119,11 +119,11 @@ TEST_F(ScreenTest, HighScorePopupShowsTheStoredScores) {
     clearRecords();
     press("Top");
     EXPECT_THAT(events(), ElementsAre("Touch_Top"));
-    EXPECT_TRUE(s.highScorePopup->isVisible());
+    EXPECT_TRUE(s.getHighScorePopup()->isVisible());
     EXPECT_EQ(static_cast<engine::BitmapText*>(node("HighScore/Board/Classic"))->string(), "4321");
     EXPECT_EQ(static_cast<engine::BitmapText*>(node("HighScore/Board/Extend"))->string(), "98765");
     EXPECT_FALSE(menuEnabled());
-    EXPECT_FALSE(s.touchListener->isEnabled());
+    EXPECT_FALSE(s.getTouchListener()->isEnabled());
     const float before = s.timeLeft();
     drive().step(30);
     EXPECT_LT(s.timeLeft(), before);
@@ -131,9 +131,9 @@ TEST_F(ScreenTest, HighScorePopupShowsTheStoredScores) {
     clearRecords();
     press("HighScore/Board/OK");
     EXPECT_THAT(events(), ElementsAre("Touch_Hide_Top"));
-    EXPECT_FALSE(s.highScorePopup->isVisible());
+    EXPECT_FALSE(s.getHighScorePopup()->isVisible());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
 }
 
 TEST_F(ScreenTest, ExitThenCancelGoesBackToPlay) {
@@ -143,8 +143,8 @@ TEST_F(ScreenTest, ExitThenCancelGoesBackToPlay) {
     clearRecords();
     press("Exit");
     EXPECT_THAT(events(), ElementsAre("Touch_Exit"));
-    EXPECT_TRUE(s.isShowExit);
-    EXPECT_TRUE(s.exitPopup->isVisible());
+    EXPECT_TRUE(s.getIsShowExit());
+    EXPECT_TRUE(s.getExitPopup()->isVisible());
     EXPECT_FALSE(s.isUpdateScheduled());
     EXPECT_FALSE(menuEnabled());
     const float frozen = s.timeLeft();
@@ -155,11 +155,11 @@ TEST_F(ScreenTest, ExitThenCancelGoesBackToPlay) {
     press("ExitPopup/Cancel");
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(effects(), std::vector<std::string>{"click1.wav"});
-    EXPECT_FALSE(s.isShowExit);
-    EXPECT_FALSE(s.exitPopup->isVisible());
+    EXPECT_FALSE(s.getIsShowExit());
+    EXPECT_FALSE(s.getExitPopup()->isVisible());
     EXPECT_TRUE(s.isUpdateScheduled());
     EXPECT_TRUE(menuEnabled());
-    EXPECT_TRUE(s.touchListener->isEnabled());
+    EXPECT_TRUE(s.getTouchListener()->isEnabled());
 }
 
 TEST_F(ScreenTest, ExitOkRateAndQuitEndTheAppAndStoreTheBestScore) {
@@ -173,14 +173,14 @@ TEST_F(ScreenTest, ExitOkRateAndQuitEndTheAppAndStoreTheBestScore) {
     clearRecords();
     press("ExitPopup/OK");
     EXPECT_THAT(events(), ElementsAre("Touch_Exit_OK"));
-    EXPECT_TRUE(s.isShowRate);
-    EXPECT_TRUE(s.isShowExit);
-    EXPECT_FALSE(s.exitPopup->isVisible());
+    EXPECT_TRUE(s.getIsShowRate());
+    EXPECT_TRUE(s.getIsShowExit());
+    EXPECT_FALSE(s.getExitPopup()->isVisible());
     // Five nodes straight on the screen, above the whole layout.
     ASSERT_EQ(s.children().size(), before + 5);
     engine::Node* rate = s.children()[before + 3].get();
     engine::Node* quit = s.children()[before + 4].get();
-    const engine::Size w = s.winSize;
+    const engine::Size w = s.getWinSize();
     EXPECT_EQ(rate->position(), engine::Vec2(w.width / 2 - 110, w.height / 2 - 70));
     EXPECT_EQ(quit->position(), engine::Vec2(w.width / 2 + 110, w.height / 2 - 70));
     auto* message = dynamic_cast<engine::Label*>(s.children()[before + 2].get());
@@ -190,7 +190,7 @@ TEST_F(ScreenTest, ExitOkRateAndQuitEndTheAppAndStoreTheBestScore) {
     clearRecords();
     press(rate);
     EXPECT_THAT(events(), ElementsAre("Touch_RATE_OK"));
-    EXPECT_TRUE(s.isShowRate) << "the dialog stays up";
+    EXPECT_TRUE(s.getIsShowRate()) << "the dialog stays up";
 
     clearRecords();
     press(quit);

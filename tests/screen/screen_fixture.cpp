@@ -103,7 +103,7 @@ MainGameScreen& ScreenTest::screen() {
 }
 
 engine::Node* ScreenTest::node(const std::string& path) {
-    engine::Node* n = screen().rootNode->find(path);
+    engine::Node* n = screen().getRootNode()->find(path);
     EXPECT_NE(n, nullptr) << "no node " << path;
     return n;
 }
@@ -116,16 +116,17 @@ void ScreenTest::press(engine::Node* target) {
 
 void ScreenTest::chooseMode(GameMode mode) {
     MainGameScreen& first = screen();
-    ASSERT_TRUE(first.firstTimePopup->isVisible());
-    press(mode == Classic ? static_cast<engine::Node*>(first.classicFirstButton) : first.extendFirstButton);
+    ASSERT_TRUE(first.getFirstTimePopup()->isVisible());
+    press(mode == Classic ? static_cast<engine::Node*>(first.getClassicFirstButton())
+                          : first.getExtendFirstButton());
     ASSERT_NE(MainGameScreen::s_Instance, nullptr);
-    ASSERT_TRUE(screen().isShowReady);
+    ASSERT_TRUE(screen().getIsShowReady());
 }
 
 void ScreenTest::startPlaying(GameMode mode) {
     chooseMode(mode);
     press("ReadyLayer/Resume");
-    ASSERT_FALSE(screen().isShowReady);
+    ASSERT_FALSE(screen().getIsShowReady());
     ASSERT_TRUE(screen().isUpdateScheduled());
 }
 
@@ -155,10 +156,10 @@ void ScreenTest::clearRecords() {
 
 std::optional<std::pair<Tuvo*, Tuvo*>> ScreenTest::findPair() {
     MainGameScreen& s = screen();
-    for (size_t i = 0; i < s.listTuvo.size(); ++i) {
-        for (size_t j = i + 1; j < s.listTuvo.size(); ++j) {
-            Tuvo* a = s.listTuvo[i].get();
-            Tuvo* b = s.listTuvo[j].get();
+    for (size_t i = 0; i < s.getListTuvo().size(); ++i) {
+        for (size_t j = i + 1; j < s.getListTuvo().size(); ++j) {
+            Tuvo* a = s.getListTuvo()[i].get();
+            Tuvo* b = s.getListTuvo()[j].get();
             if (a->getType() != b->getType()) continue;
             BoardPos pa = a->getPosInBoard(), pb = b->getPosInBoard();
             if (s.isChooseCorrect(pa, pb, MainGameScreen::LineDrawing::Skip)) return std::make_pair(a, b);
@@ -178,14 +179,14 @@ bool ScreenTest::matchOnePair() {
 }
 
 void ScreenTest::playPairsUntil(size_t leave) {
-    for (int guard = 0; guard < 400 && screen().listTuvo.size() > leave; ++guard) {
+    for (int guard = 0; guard < 400 && screen().getListTuvo().size() > leave; ++guard) {
         if (!matchOnePair()) {
             drive().step(1); // the loop reshuffles a stuck board
             continue;
         }
         drive().step(1);
     }
-    ASSERT_LE(screen().listTuvo.size(), leave);
+    ASSERT_LE(screen().getListTuvo().size(), leave);
 }
 
 bool ScreenTest::menuEnabled() {

@@ -3,6 +3,7 @@
 // the popup or overlay that was up and the keyboard focus, in both directions; the picture is
 // the one a fresh start at the new shape shows; what was up still works by touch afterwards.
 #include "ScreenFixture.h"
+#include "screen/ScreenStaging.h"
 
 #include "app/AppShell.h"
 #include "screen/BoardView.h"
@@ -87,25 +88,26 @@ protected:
         MainGameScreen& s = screen();
         GameState g;
         g.matrix = s.boardMatrix();
-        for (const auto& t : s.listTuvo)
+        for (const auto& t : s.getListTuvo())
             g.tiles.emplace_back(t->getPosInBoard().col(), t->getPosInBoard().row());
         g.timeLeft = s.timeLeft();
         g.score = s.curScore();
         g.moves = s.moveReset();
         g.level = s.level();
         g.stepping = s.isUpdateScheduled();
-        g.boardTouch = s.touchListener->isEnabled();
-        g.rateDialog = s.isShowRate;
-        if (s.firstChoose)
-            g.selected = {s.firstChoose->getPosInBoard().col(), s.firstChoose->getPosInBoard().row()};
+        g.boardTouch = s.getTouchListener()->isEnabled();
+        g.rateDialog = s.getIsShowRate();
+        if (s.getFirstChoose())
+            g.selected = {s.getFirstChoose()->getPosInBoard().col(),
+                          s.getFirstChoose()->getPosInBoard().row()};
         for (const char* group : kGroups)
-            if (s.rootNode->find(group)->isVisible()) g.shown.push_back(group);
+            if (s.getRootNode()->find(group)->isVisible()) g.shown.push_back(group);
         for (const char* b : kButtons)
-            if (s.rootNode->findAs<engine::Button>(b)->isEnabled()) g.enabled.push_back(b);
-        g.texts = {s.rootNode->findAs<engine::Label>("Levels")->string(),
-                   s.rootNode->findAs<engine::BitmapText>("Score")->string(),
-                   s.rootNode->findAs<engine::BitmapText>("Move")->string(),
-                   std::to_string(s.timerBar->percent())};
+            if (s.getRootNode()->findAs<engine::Button>(b)->isEnabled()) g.enabled.push_back(b);
+        g.texts = {s.getRootNode()->findAs<engine::Label>("Levels")->string(),
+                   s.getRootNode()->findAs<engine::BitmapText>("Score")->string(),
+                   s.getRootNode()->findAs<engine::BitmapText>("Move")->string(),
+                   std::to_string(s.getTimerBar()->percent())};
         KeyboardFocus& focus = *s.keyboardFocus();
         focus.refresh();
         g.focusGroup = focus.group() ? focus.group()->name() : "board";
@@ -133,13 +135,13 @@ void play(TurnTest& t) {
 
 const Situation kSituations[] = {
     {"first screen", [](TurnTest&) {}, "NewGamePopupFirstTime/Classic",
-     [](MainGameScreen& s) { return s.isShowReady; }},
+     [](MainGameScreen& s) { return s.getIsShowReady(); }},
     {"ready", [](TurnTest& t) { t.chooseMode(Classic); }, "ReadyLayer/Resume",
      [](MainGameScreen& s) { return s.isUpdateScheduled(); }},
     {"play with a tile selected and the cursor moved",
      [](TurnTest& t) {
          play(t);
-         t.tapTile(t.screen().listTuvo.back().get());
+         t.tapTile(t.screen().getListTuvo().back().get());
          for (engine::KeyCode k : {engine::KeyCode::Right, engine::KeyCode::Right, engine::KeyCode::Down})
              t.drive().strikeKey(k);
      },
@@ -147,24 +149,25 @@ const Situation kSituations[] = {
     {"paused", [](TurnTest& t) { play(t), t.press("Pause"); }, "PauseLayer/Resume",
      [](MainGameScreen& s) { return s.isUpdateScheduled(); }},
     {"exit question over play", [](TurnTest& t) { play(t), t.press("Exit"); }, "ExitPopup/Cancel",
-     [](MainGameScreen& s) { return s.isUpdateScheduled() && !s.isShowExit; }},
+     [](MainGameScreen& s) { return s.isUpdateScheduled() && !s.getIsShowExit(); }},
     {"new game", [](TurnTest& t) { play(t), t.press("New"); }, "NewGame/Cancel",
-     [](MainGameScreen& s) { return !s.newGamePopup->isVisible(); }},
+     [](MainGameScreen& s) { return !s.getNewGamePopup()->isVisible(); }},
     {"best scores, focus moved", [](TurnTest& t) { play(t), t.press("Top"); }, "HighScore/Board/OK",
-     [](MainGameScreen& s) { return !s.highScorePopup->isVisible(); }},
-    {"lost", [](TurnTest& t) { play(t), t.screen().session().setTimeLeft(0.01f), t.drive().step(2); },
-     "PopupsLayer/Lose/Board/Replay", [](MainGameScreen& s) { return s.isShowReady && s.level() == 0; }},
+     [](MainGameScreen& s) { return !s.getHighScorePopup()->isVisible(); }},
+    {"lost",
+     [](TurnTest& t) { play(t), ScreenStaging::session(t.screen()).setTimeLeft(0.01f), t.drive().step(2); },
+     "PopupsLayer/Lose/Board/Replay", [](MainGameScreen& s) { return s.getIsShowReady() && s.level() == 0; }},
     {"won", [](TurnTest& t) { t.startPlaying(), t.playPairsUntil(0), t.drive().step(2); },
-     "PopupsLayer/Win/Board/Next", [](MainGameScreen& s) { return s.isShowReady && s.level() == 1; }},
+     "PopupsLayer/Win/Board/Next", [](MainGameScreen& s) { return s.getIsShowReady() && s.level() == 1; }},
     {"completed",
      [](TurnTest& t) {
          t.startPlaying();
-         t.screen().session().setLevel(6); // the last Classic level
+         ScreenStaging::session(t.screen()).setLevel(6); // the last Classic level
          t.playPairsUntil(0);
          t.drive().step(1);
      },
      "PopupsLayer/PopUpWinClassic/Board/Replay",
-     [](MainGameScreen& s) { return s.isShowReady && s.level() == 0; }},
+     [](MainGameScreen& s) { return s.getIsShowReady() && s.level() == 0; }},
     {"rate dialog", [](TurnTest& t) { play(t), t.press("Exit"), t.press("ExitPopup/OK"); }, nullptr, nullptr},
 };
 
@@ -180,7 +183,7 @@ TEST_F(TurnTest, KeepsTheGameAndWhatWasUpInBothDirections) {
             const GameState before = state();
             turn(to);
             EXPECT_EQ(drive().stage().view()->frameSize(), to);
-            EXPECT_EQ(BoardView::of(screen().rootNode).upright(), to.width < to.height);
+            EXPECT_EQ(BoardView::of(screen().getRootNode()).upright(), to.width < to.height);
             EXPECT_TRUE(state() == before) << describe(state()) << "\nwas\n" << describe(before);
             turn(from);
             EXPECT_TRUE(state() == before) << "turning back: " << describe(state()) << "\nwas\n"
@@ -188,10 +191,10 @@ TEST_F(TurnTest, KeepsTheGameAndWhatWasUpInBothDirections) {
             turn(to);
             // Still played by touch: every tile where its cell is, and the popup's button works.
             MainGameScreen& s = screen();
-            for (const auto& tile : s.listTuvo) {
+            for (const auto& tile : s.getListTuvo()) {
                 const engine::Vec2 at = tile->parent()->nodeToWorld().apply(tile->position());
                 const engine::Vec2 cell =
-                    s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(tile->getPosInBoard()));
+                    s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(tile->getPosInBoard()));
                 ASSERT_LT(at.distance(cell), 0.01f);
             }
             if (sit.pressAfter) {
@@ -213,11 +216,11 @@ std::vector<float> geometry(MainGameScreen& s, engine::View& view) {
         g.push_back(px.y);
     };
     for (const auto& [x, y] : {std::pair{1, 1}, {14, 1}, {1, 8}, {14, 8}, {0, 0}, {15, 9}})
-        add(s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(x, y))));
-    const Tuvo& tile = *s.listTuvo.front();
+        add(s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(x, y))));
+    const Tuvo& tile = *s.getListTuvo().front();
     g.push_back(tile.boundingBox().size.width * view.scaleX());
     for (const char* name : {"New", "Exit", "Timer", "Score", "ReadyLayer/Resume"}) {
-        const engine::Node* n = s.rootNode->find(name);
+        const engine::Node* n = s.getRootNode()->find(name);
         add(n->toWorldSpace({0, 0}));
         add(n->toWorldSpace({n->contentSize().width, n->contentSize().height}));
     }
@@ -277,7 +280,7 @@ TEST_F(TurnTest, AResizedWindowTurnsOnlyAcrossTheBoundary) {
     drive().step(2);
     EXPECT_EQ(drive().stage().view()->frameSize(), backend.outputPixels());
     EXPECT_LT(backend.outputPixels().width, backend.outputPixels().height);
-    EXPECT_TRUE(BoardView::of(screen().rootNode).upright());
+    EXPECT_TRUE(BoardView::of(screen().getRootNode()).upright());
     GameState after = state();
     after.timeLeft = before.timeLeft = 0; // the clock ran during the frames stepped
     after.texts.back() = before.texts.back();

@@ -41,7 +41,7 @@ protected:
     engine::Vec2 cellPx(int col, int row) {
         MainGameScreen& s = screen();
         return drive().stage().view()->designToFrame(
-            s.rootNode->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(col, row))));
+            s.getRootNode()->nodeToWorld().apply(s.convertPosInBoardToWord(cellAt(col, row))));
     }
 };
 
@@ -68,7 +68,7 @@ TEST_P(UprightFrameTest, ShowsTheBoardTurnedAQuarterWholeAndBigEnoughToTap) {
         EXPECT_TRUE(drive().stage().backend().saveScreenshot(std::string(dir) + "/" + name, error)) << error;
     }
     MainGameScreen& s = screen();
-    EXPECT_TRUE(BoardView::of(s.rootNode).upright());
+    EXPECT_TRUE(BoardView::of(s.getRootNode()).upright());
 
     // Columns run down the screen and rows to the right (frame pixels have y down).
     EXPECT_LT(cellPx(1, 1).y, cellPx(14, 1).y);
@@ -102,9 +102,9 @@ TEST_P(UprightFrameTest, ShowsTheBoardTurnedAQuarterWholeAndBigEnoughToTap) {
         EXPECT_FALSE(black(drive().stage().backend().readPixel(x, y))) << x << "," << y;
 
     // Big enough for a finger: the tile's width, and every button's smaller side.
-    const Tuvo* tile = s.listTuvo.front().get();
+    const Tuvo* tile = s.getListTuvo().front().get();
     EXPECT_GE(frameBox(*tile).size.width, c.smallestTarget);
-    forEachButton(s.rootNode, [&](engine::Button& b) {
+    forEachButton(s.getRootNode(), [&](engine::Button& b) {
         const engine::Rect r = frameBox(b);
         EXPECT_GE(std::min(r.size.width, r.size.height), c.smallestTarget) << b.name();
     });

@@ -1,6 +1,7 @@
 // Values a person typed into the settings file: each one the game cannot use is said once with its
 // key and read as its default, and the file is copied aside once before such a value is replaced.
 // Copies of damaged files keep their original's permissions.
+#include "BareStage.h"
 #include "StorageFixture.h"
 
 #include "data/DataGlobal.h"
@@ -17,13 +18,6 @@
 using namespace storagetest;
 
 namespace {
-
-struct BareApp : engine::Application {
-    bool launch() override {
-        engine::Stage::get().runWithScene(engine::Scene::create());
-        return true;
-    }
-};
 
 std::string entry(const char* key, const std::string& plain) {
     DataGlobal* data = DataGlobal::getInstance();
@@ -72,10 +66,7 @@ TEST(HandEdited, AValueTheGameCannotUseIsSaidWithItsKeyAndCopiedAsideOnceBeforeI
         ::chmod(file.c_str(), 0640);
         engine::LogCapture log;
         BareApp app;
-        engine::StageOptions options;
-        options.backend.kind = engine::BackendKind::Null;
-        options.settingsFile = file;
-        ASSERT_TRUE(engine::Stage::get().start(app, options));
+        ASSERT_TRUE(engine::Stage::get().start(app, bareStageOptions(file)));
         EXPECT_EQ(c.read(), c.expected);
         EXPECT_EQ(c.read(), c.expected);
         EXPECT_EQ(linesWith(log, file, c.key), 1u) << "said once, with its key";
@@ -103,10 +94,7 @@ TEST(HandEdited, AValueTheGameUsesIsNeitherSaidNorCopied) {
     const std::string file = d.write("settings.json", text);
     engine::LogCapture log;
     BareApp app;
-    engine::StageOptions options;
-    options.backend.kind = engine::BackendKind::Null;
-    options.settingsFile = file;
-    ASSERT_TRUE(engine::Stage::get().start(app, options));
+    ASSERT_TRUE(engine::Stage::get().start(app, bareStageOptions(file)));
     DataGlobal* data = DataGlobal::getInstance();
     EXPECT_FALSE(engine::Stage::get().settings().getBool("Sound", true));
     EXPECT_EQ(data->getBestScore(), 7850);

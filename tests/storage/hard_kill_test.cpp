@@ -2,6 +2,7 @@
 // parses and holds the values after some whole number of the stores made: with each store waited
 // for, those before the store in flight or after it; with stores merged on the writer thread, those
 // after any store from the last one known to be on disk to the one in flight.
+#include "BareStage.h"
 #include "StorageFixture.h"
 
 #include "data/DataGlobal.h"
@@ -22,13 +23,6 @@ using namespace storagetest;
 
 namespace {
 
-struct BareApp : engine::Application {
-    bool launch() override {
-        engine::Stage::get().runWithScene(engine::Scene::create());
-        return true;
-    }
-};
-
 // Write number w goes to key w % 3 with the value w.
 constexpr int kKeys = 3;
 using Values = std::array<int, kKeys>; // Classic best, level, Extend best
@@ -48,9 +42,7 @@ Values afterWrites(long writes) {
 // returns.
 [[noreturn]] void writeForever(const std::string& file, long from, bool waited, int ack) {
     BareApp app;
-    engine::StageOptions options;
-    options.backend.kind = engine::BackendKind::Null;
-    options.settingsFile = file;
+    engine::StageOptions options = bareStageOptions(file);
     options.settingsStore.background = true;
     if (!engine::Stage::get().start(app, options)) std::_Exit(3);
     DataGlobal* data = DataGlobal::getInstance();

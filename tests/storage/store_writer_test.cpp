@@ -99,6 +99,14 @@ long position(const std::vector<std::string>& trace, const std::string& prefix, 
     return found;
 }
 
+// A store whose file calls go through `calls`, on a writer thread unless `background` is off.
+StoreOptions tracedBy(TracedCalls& calls, bool background = true) {
+    StoreOptions options;
+    options.background = background;
+    options.calls = &calls;
+    return options;
+}
+
 std::string joined(const std::vector<std::string>& trace) {
     std::string text;
     for (const std::string& line : trace)
@@ -142,11 +150,8 @@ TEST(Settings, AFailedWriteIsTriedAgainWhenTheSameValueIsSetAgain) {
         TempDir d;
         const std::string file = d.file("settings.json");
         TracedCalls calls;
-        StoreOptions options;
-        options.background = background;
-        options.calls = &calls;
         LogCapture log;
-        Settings s(file, options);
+        Settings s(file, tracedBy(calls, background));
         calls.failWrites = EIO;
         s.setString("Best", "7850");
         s.flush();
@@ -170,10 +175,7 @@ TEST(Settings, StoresMadeWhileAWriteIsInFlightAreMergedIntoTheNextWrite) {
     const std::string file = d.file("settings.json");
     TracedCalls calls;
     calls.writeDelay = std::chrono::milliseconds(100);
-    StoreOptions options;
-    options.background = true;
-    options.calls = &calls;
-    Settings s(file, options);
+    Settings s(file, tracedBy(calls));
     const auto began = std::chrono::steady_clock::now();
     s.setString("Best", "1");
     while (calls.count("write") == 0) // the first write is in flight
@@ -200,10 +202,7 @@ TEST(Settings, TheWriterIsDrainedWhenTheStoreGoes) {
     TracedCalls calls;
     calls.writeDelay = std::chrono::milliseconds(50);
     {
-        StoreOptions options;
-        options.background = true;
-        options.calls = &calls;
-        Settings s(file, options);
+        Settings s(file, tracedBy(calls));
         s.setString("Best", "1");
         s.setString("Best", "2"); // merged behind the first, still to be written when the store goes
     }
@@ -212,11 +211,8 @@ TEST(Settings, TheWriterIsDrainedWhenTheStoreGoes) {
 
     // A write that failed gets a last chance on the way out.
     {
-        StoreOptions options;
-        options.background = true;
-        options.calls = &calls;
         LogCapture log;
-        Settings s(file, options);
+        Settings s(file, tracedBy(calls));
         calls.failWrites = ENOSPC;
         s.setString("Best", "3");
         s.flush();
@@ -230,11 +226,8 @@ TEST(Settings, ARecordMadeOnAFullDiskIsStoredSoonAfterSpaceReturns) {
     TempDir d;
     const std::string file = d.file("settings.json");
     TracedCalls calls;
-    StoreOptions options;
-    options.background = true;
-    options.calls = &calls;
     LogCapture log;
-    Settings s(file, options);
+    Settings s(file, tracedBy(calls));
     calls.failWrites = ENOSPC;
     s.setString("Best", "7850");
     s.flush();
