@@ -34,14 +34,14 @@ ScreenSflash::ScreenSflash() {
 ScreenSflash::~ScreenSflash() = default;
 
 void ScreenSflash::createScreen() {
-    engine::RefPtr<engine::Sprite> background = spriteOrEmpty("bg_sflash.png");
-    addChild(background, 0);
-    background_ = background.get();
-
-    engine::RefPtr<engine::Sprite> ray = spriteOrEmpty("bg_sflash_ray.png");
-    ray->setScale(kRayScale);
-    addChild(ray, 0);
-    raySprite = ray.get();
+    // A missing picture is reported by the loader and leaves an empty sprite: the timing goes on.
+    engine::RefPtr<engine::RayBackdrop> backdrop =
+        engine::RayBackdrop::create("bg_sflash.png", "bg_sflash_ray.png", kRayCount);
+    addChild(backdrop, 0);
+    backdrop_ = backdrop.get();
+    background_ = backdrop->background();
+    raySprite = backdrop->rays();
+    raySprite->setScale(kRayScale);
 
     engine::RefPtr<engine::Sprite> logo = spriteOrEmpty("logo_sflash.png");
     addChild(logo, 0);
@@ -51,6 +51,7 @@ void ScreenSflash::createScreen() {
 
 void ScreenSflash::placePictures() {
     const engine::Vec2 centre{winSize.width * 0.5f, winSize.height * 0.5f};
+    backdrop_->setContentSize(winSize);
     background_->setPosition(centre);
     // Scaled further where the screen is taller than the picture at its own scale (upright).
     const engine::Size image = background_->contentSize();

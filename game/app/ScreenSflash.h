@@ -2,6 +2,7 @@
 #pragma once
 
 #include <engine/Node.h>
+#include <engine/RayBackdrop.h>
 #include <engine/Sprite.h>
 
 class ScreenSflash : public engine::Layer {
@@ -21,18 +22,21 @@ public:
     void relayout();
 
     engine::Size winSize;
-    engine::Sprite* raySprite = nullptr;  // owned by the layer's children
+    engine::Sprite* raySprite = nullptr;  // owned by the backdrop
     engine::Sprite* logoSprite = nullptr; // owned by the layer's children
 
     static constexpr float kBackgroundScale = 4.0f;
     static constexpr float kRayScale = 4.0f;
     static constexpr float kLogoScale = 2.0f;
     static constexpr float kRayTurnSeconds = 36.0f;
+    // The wedges in bg_sflash_ray.png (tools/assetgen/ui.py paints them).
+    static constexpr int kRayCount = 18;
     static constexpr float kLogoSeconds = 0.5f;
     static constexpr float kHoldSeconds = 2.5f;
     static constexpr float kFadeSeconds = 1.0f;
 
 private:
     void placePictures();
-    engine::Sprite* background_ = nullptr; // owned by the layer's children
+    engine::RayBackdrop* backdrop_ = nullptr; // owned by the layer's children
+    engine::Sprite* background_ = nullptr;    // owned by the backdrop
 };

@@ -94,6 +94,12 @@ struct TextStyle {
     bool centred = true; // centre each line of a multi-line text
 };
 
+// A picture decoded into memory for the engine's own drawing: 0xAARRGGBB pixels, rows from the top.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -152,6 +158,20 @@ public:
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
+    // Decodes a picture file into memory; false with `error` set when it cannot.
+    virtual bool decodeImage(const std::string& path, PixelImage& out, std::string& error) {
+        (void)path;
+        (void)out;
+        error = "this backend decodes no pictures";
+        return false;
+    }
+    // An opaque texture of w x h pixels whose pixels the engine writes itself (Texture::lockPixels);
+    // null where that does not pay: drawing through a GPU, a backend that draws nothing.
+    virtual RefPtr<Texture> makePixelTexture(int w, int h) {
+        (void)w;
+        (void)h;
+        return nullptr;
+    }
     virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style,
                                        std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;

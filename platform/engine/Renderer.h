@@ -33,6 +33,14 @@ public:
     virtual bool isOpaque() const { return false; }
     // Unique for the process: a texture made where a freed one lived is still another picture.
     uint64_t serial() const { return serial_; }
+    // A texture from Backend::makePixelTexture: its pixels to write (0xAARRGGBB, `pitch` pixels a
+    // row), until unlockPixels, which makes it another picture for the changed-area comparison.
+    // Null for every other texture.
+    virtual uint32_t* lockPixels(int& pitch) {
+        pitch = 0;
+        return nullptr;
+    }
+    virtual void unlockPixels() {}
 
 protected:
     Texture(int w, int h) : width_(w), height_(h), serial_(++lastSerial_) {}
@@ -43,6 +51,7 @@ protected:
         scale_ = scale;
         serial_ = ++lastSerial_;
     }
+    void repainted() { serial_ = ++lastSerial_; }
     int width_, height_;
     float scale_ = 1;
 

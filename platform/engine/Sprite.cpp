@@ -79,6 +79,10 @@ RefPtr<Texture> TextureCache::load(const std::string& path, std::string& error) 
     return t;
 }
 
+size_t TextureCache::releaseUnused() {
+    return std::erase_if(textures_, [](const auto& entry) { return entry.second->refCount() == 1; });
+}
+
 void TextureCache::setScale(int scale) {
     scale = std::clamp(scale, 1, 3);
     if (scale == scale_) return;

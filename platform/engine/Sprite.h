@@ -26,6 +26,10 @@ public:
     int scale() const { return scale_; }
     // The file that holds `path`'s picture in set `scale`, and its scale (1 when only 1x has it).
     static std::string variantOf(const std::string& path, int scale, int& found);
+    // Lets go of every texture nothing but the cache holds (no node, sheet or font): a picture
+    // the start-up check loaded for a screen never shown, or a screen gone, is loaded again if
+    // it is needed again. Returns how many went.
+    size_t releaseUnused();
     void clear() {
         textures_.clear();
         reported_.clear();

@@ -16,6 +16,8 @@ namespace engine {
 namespace {
 // The longest a still or hidden screen sleeps between checks of the frame hook (signals, notices).
 constexpr double kLongestSleep = 0.25;
+// How long a quiet screen (only per-frame steps, such as a level's clock) waits between wakes.
+constexpr double kQuietWait = 0.1;
 } // namespace
 
 // Fades the outgoing scene to black over the first half, the incoming one from black over the second.
@@ -121,6 +123,16 @@ void Stage::frame(float dt, Draw drawing) {
     {
         HandlerScope handlers(*this);
         if (frameHook_) frameHook_();
+        // After a quiet wait, the steps owed since run first, one interval each, so that what
+        // the wait's events do happens at the game time they came.
+        if (quietWait_) {
+            quietWait_ = false;
+            for (double owed = backend_->seconds() - lastWall_; owed >= 2 * interval_ && animating_;
+                 owed -= interval_) {
+                tick(static_cast<float>(interval_));
+                lastWall_ += interval_;
+            }
+        }
         backend_->pollEvents(*this);
         if (endRequested_) return;
         now = backend_->seconds();
@@ -159,6 +171,12 @@ void Stage::frame(float dt, Draw drawing) {
             // game time (nothing runs on it), so the frame after it steps by one interval.
             backend_->waitForEvent(kLongestSleep);
             lastWall_ = backend_->seconds() - interval_;
+        } else if (isQuiet() && !(awakeHook_ && awakeHook_()) && !padKeys_.repeating()) {
+            // Only per-frame steps run, and what they change moves slowly: the loop wakes a few
+            // times a second (at once for an event) and catches up on the steps.
+            const double spent = backend_->seconds() - now;
+            if (spent < kQuietWait) backend_->waitForEvent(kQuietWait - spent);
+            quietWait_ = true;
         } else {
             const double spent = backend_->seconds() - now;
             if (spent < interval_) backend_->sleep(interval_ - spent);
@@ -437,6 +455,11 @@ void Stage::changeScene(RefPtr<Scene> scene, float seconds) {
     }
     running_ = std::move(scene);
     if (running_) enter(*running_);
+    if (old) {
+        // The scene gone may have held the last use of some pictures.
+        old = nullptr;
+        textures_->releaseUnused();
+    }
 }
 
 void Stage::enter(Node& root) {
@@ -453,6 +476,9 @@ void Stage::finishTransition() {
         t->out_->cleanup();
     }
     running_ = t->in_;
+    // The scene gone may have held the last use of some pictures.
+    t = nullptr;
+    textures_->releaseUnused();
 }
 
 void Stage::collectTouchTargets(Node* node) {

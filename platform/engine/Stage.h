@@ -260,6 +260,7 @@ private:
     double interval_ = 1.0 / 60.0;
     double gameTime_ = 0;
     double lastWall_ = 0;
+    bool quietWait_ = false; // the last frame waited while quiet: steps are owed
     uint64_t frames_ = 0;
     uint64_t drawnFrames_ = 0;
     double lastFrameSeconds_ = 0;

@@ -1,4 +1,4 @@
-// The splash screen: its three sprites, the logo's bounce, the hand-over at 3.0 s and the 1.0 s fade.
+// The splash screen: its three pictures, the logo's bounce, the hand-over at 3.0 s and the 1.0 s fade.
 #include "app/AppShell.h"
 #include "app/ScreenSflash.h"
 
@@ -28,19 +28,23 @@ TEST_F(SplashTest, BuildsBackgroundRayAndLogoAtTheCentre) {
     ScreenSflash* s = splash();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->winSize, d.stage().visibleSize());
-    ASSERT_EQ(s->childCount(), 3u);
+    // The backdrop (background, then the ray over it), then the logo, added last: drawn on top.
+    ASSERT_EQ(s->childCount(), 2u);
     const engine::Vec2 centre{s->winSize.width / 2, s->winSize.height / 2};
     const auto& kids = s->children();
-    EXPECT_EQ(kids[1].get(), s->raySprite);
-    EXPECT_EQ(kids[2].get(), s->logoSprite); // added last: drawn on top
-    for (const auto& k : kids) {
+    auto* backdrop = dynamic_cast<engine::RayBackdrop*>(kids[0].get());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(kids[1].get(), s->logoSprite);
+    ASSERT_EQ(backdrop->childCount(), 2u);
+    EXPECT_EQ(backdrop->children()[1].get(), s->raySprite);
+    for (engine::Node* k : {backdrop->children()[0].get(), backdrop->children()[1].get(), kids[1].get()}) {
         EXPECT_EQ(k->position(), centre);
         EXPECT_EQ(k->localZOrder(), 0);
-        auto* sprite = dynamic_cast<engine::Sprite*>(k.get());
+        auto* sprite = dynamic_cast<engine::Sprite*>(k);
         ASSERT_NE(sprite, nullptr);
         EXPECT_TRUE(sprite->hasImage()); // the three images ship with the game
     }
-    EXPECT_EQ(kids[0]->scaleX(), 4.0f);
+    EXPECT_EQ(backdrop->children()[0]->scaleX(), 4.0f);
     EXPECT_EQ(s->raySprite->scaleX(), 4.0f);
     EXPECT_EQ(s->logoSprite->scaleX(), 0.0f);
 }

@@ -770,6 +770,44 @@ RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& er
     return adopt(s, error);
 }
 
+bool SdlBackend::decodeImage(const std::string& path, PixelImage& out, std::string& error) {
+    SDL_Surface* loaded = loadImageFile(path, error);
+    if (!loaded) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+        error = "cannot convert image \"" + path + "\": " + SDL_GetError();
+        return false;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    out.width = s->w;
+    out.height = s->h;
+    out.pixels.resize(size_t(s->w) * size_t(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        std::copy(row, row + s->w, out.pixels.begin() + ptrdiff_t(y) * s->w);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+RefPtr<Texture> SdlBackend::makePixelTexture(int w, int h) {
+    // Only where the CPU draws anyway: a GPU would take the whole picture over its bus each time.
+    SDL_RendererInfo info{};
+    if (!renderer_ || w <= 0 || h <= 0 || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    auto* texture = new SdlTexture(tex, w, h, true, life_);
+    texture->setWritable();
+    return engine::adopt<Texture>(texture);
+}
+
 RefPtr<Texture> SdlBackend::renderText(const std::string& text, const TextStyle& style, std::string& error) {
     SDL_Surface* s = renderTextSurface(*fonts_, text, style, error);
     if (!s) return nullptr;

@@ -45,6 +45,8 @@ public:
     Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
+    bool decodeImage(const std::string& path, PixelImage& out, std::string& error) override;
+    RefPtr<Texture> makePixelTexture(int w, int h) override;
     void keepScreenOn(bool on) override;
     bool openUrl(const std::string& url) override;
     double seconds() const override;

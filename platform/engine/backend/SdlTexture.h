@@ -37,6 +37,22 @@ public:
         renew(o->pixelWidth(), o->pixelHeight(), o->scale());
         return true;
     }
+    // A streaming texture (Backend::makePixelTexture): its pixels are written in place.
+    void setWritable() { writable_ = true; }
+    uint32_t* lockPixels(int& pitch) override {
+        pitch = 0;
+        void* pixels = nullptr;
+        int bytes = 0;
+        if (!writable_ || !life_->renderer || SDL_LockTexture(texture_, nullptr, &pixels, &bytes) != 0)
+            return nullptr;
+        pitch = bytes / 4;
+        return static_cast<uint32_t*>(pixels);
+    }
+    void unlockPixels() override {
+        if (!writable_ || !life_->renderer) return;
+        SDL_UnlockTexture(texture_);
+        repainted();
+    }
     // Every pixel opaque: drawn at full opacity it needs no blending (much cheaper in software).
     bool opaque() const { return opaque_; }
     bool isOpaque() const override { return opaque_; }
@@ -45,6 +61,7 @@ private:
     SDL_Texture* texture_;
     std::shared_ptr<RendererLife> life_;
     bool opaque_;
+    bool writable_ = false;
 };
 
 // The null backend's texture: only a size, alive while its backend is.

@@ -1,0 +1,396 @@
+// The splash's backdrop composed by the CPU: tables made once per frame size, then each turn of the
+// rays writes the pixels whose picture can have changed, row by row along each wedge edge.
+#include "RayBackdrop.h"
+
+#include "Stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int kRadii = 96;    // distance steps over the ray picture's half width
+constexpr int kAngleBits = 9; // 512 angle steps from one wedge to the next
+constexpr int kAngles = 1 << kAngleBits;
+constexpr int kAhead = 3;         // rows whose memory is fetched ahead
+constexpr uint8_t kOutside = 255; // a frame pixel beyond the ray picture
+constexpr float kTurn = 6.28318530718f;
+static_assert(kRadii < kOutside);
+
+uint8_t alphaOf(uint32_t argb) { return uint8_t(argb >> 24); }
+
+// Bilinear sample of a picture at (x, y) in pixel units (pixel centres at .5), edges clamped.
+uint32_t sample(const PixelImage& image, float x, float y) {
+    if (image.width <= 0 || image.height <= 0) return 0xff000000u;
+    x = std::clamp(x - 0.5f, 0.0f, float(image.width - 1));
+    y = std::clamp(y - 0.5f, 0.0f, float(image.height - 1));
+    const int x0 = int(x), y0 = int(y);
+    const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+    const float fx = x - float(x0), fy = y - float(y0);
+    const uint32_t p[4] = {
+        image.pixels[size_t(y0) * image.width + x0], image.pixels[size_t(y0) * image.width + x1],
+        image.pixels[size_t(y1) * image.width + x0], image.pixels[size_t(y1) * image.width + x1]};
+    const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        float v = 0;
+        for (int i = 0; i < 4; ++i)
+            v += w[i] * float((p[i] >> shift) & 0xff);
+        out |= uint32_t(v + 0.5f) << shift;
+    }
+    return out;
+}
+
+// atan2 within about 0.01 degrees, in radians from 0 to a turn (0 along +x, y down).
+float angleOf(float dy, float dx) {
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    const float lo = std::min(ax, ay), hi = std::max(ax, ay);
+    if (hi == 0) return 0;
+    const float t = lo / hi, t2 = t * t;
+    // Odd polynomial for atan on [0, 1].
+    float a = t * (0.99997726f +
+                   t2 * (-0.33262347f +
+                         t2 * (0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f - t2 * 0.01172120f)))));
+    if (ay > ax) a = 1.57079633f - a;
+    if (dx < 0) a = 3.14159265f - a;
+    if (dy < 0) a = kTurn - a;
+    return a;
+}
+
+// Where an angle falls between one wedge and the next, in 65536ths of that step.
+uint16_t phaseOf(float radians, int wedges) {
+    float t = std::fmod(radians / kTurn * float(wedges), 1.0f);
+    if (t < 0) t += 1;
+    return uint16_t(uint32_t(std::lround(t * 65536.0f)) & 0xffffu);
+}
+
+float wrapped(float radians) {
+    radians = std::fmod(radians, kTurn);
+    if (radians > kTurn / 2) radians -= kTurn;
+    if (radians < -kTurn / 2) radians += kTurn;
+    return radians;
+}
+
+// From a sprite's local space (y up) to its picture's pixels (y down).
+Affine localToPicture(const Sprite& sprite, const PixelImage& image) {
+    const Size cs = sprite.contentSize();
+    if (cs.width <= 0 || cs.height <= 0) return {};
+    return {float(image.width) / cs.width, 0, 0, -float(image.height) / cs.height, 0, float(image.height)};
+}
+
+bool decodeSet(const std::string& name, PixelImage& out) {
+    const auto path = Stage::get().files().resolve(name);
+    if (!path) return false;
+    int found = 1;
+    const std::string file = TextureCache::variantOf(*path, Stage::get().textures().scale(), found);
+    std::string error;
+    return Stage::get().backend().decodeImage(file, out, error);
+}
+
+} // namespace
+
+RefPtr<RayBackdrop> RayBackdrop::create(const std::string& background, const std::string& rays,
+                                        int rayCount) {
+    RefPtr<RayBackdrop> node = adopt(new RayBackdrop());
+    if (!node->build(background, rays, rayCount)) return nullptr;
+    return node;
+}
+
+bool RayBackdrop::build(const std::string& background, const std::string& rays, int rayCount) {
+    if (!Node::init()) return false;
+    backgroundFile_ = background;
+    raysFile_ = rays;
+    rayCount_ = std::max(1, rayCount);
+    RefPtr<Sprite> b = Sprite::createFromFile(background);
+    RefPtr<Sprite> r = Sprite::createFromFile(rays);
+    if (!b || !r) return false;
+    addChild(b);
+    addChild(r);
+    background_ = b.get();
+    rays_ = r.get();
+    return true;
+}
+
+void RayBackdrop::onEnter() {
+    Node::onEnter();
+    composing_ = false;
+    if (!composingAllowed_ || !Stage::exists() || !background_->hasImage() || !rays_->hasImage()) return;
+    // A probe: only a backend that draws in software hands out pixel textures.
+    if (!Stage::get().backend().makePixelTexture(1, 1)) return;
+    if (!decodeSet(backgroundFile_, backgroundImage_) || !decodeSet(raysFile_, raysImage_)) return;
+
+    // The rays' alpha in polar steps, and their colour (the most opaque pixel's).
+    const PixelImage& img = raysImage_;
+    uint32_t best = 0;
+    for (uint32_t p : img.pixels)
+        if (alphaOf(p) > alphaOf(best)) best = p;
+    rayColour_ = best & 0xffffffu;
+    const float half = float(img.width) / 2;
+    texelsPerRadius_ = half / float(kRadii);
+    polar_.assign(size_t(kRadii) * kAngles, 0);
+    // One wedge and the gap after it: every other is the same.
+    const float step = kTurn / float(rayCount_);
+    for (int r = 0; r < kRadii; ++r) {
+        const float rho = (float(r) + 0.5f) * texelsPerRadius_;
+        for (int a = 0; a < kAngles; ++a) {
+            const float theta = (float(a) + 0.5f) * step / float(kAngles);
+            polar_[size_t(r) * kAngles + a] =
+                alphaOf(sample(img, float(img.width) / 2 + rho * std::cos(theta),
+                               float(img.height) / 2 + rho * std::sin(theta)));
+        }
+    }
+    measureEdges();
+    spans_.reserve(size_t(2 * rayCount_ + 1));
+    edges_.reserve(size_t(2 * rayCount_));
+    composing_ = true;
+    background_->setVisible(false);
+    rays_->setVisible(false);
+}
+
+void RayBackdrop::measureEdges() {
+    // The picture's resampling leaves faint ripples a few levels deep beside each edge; they are
+    // levelled to the flat value next to them, so that the edges' soft bands stay narrow.
+    constexpr int kRipple = 3;
+    edgeTexels_ = 0;
+    const float edgeTurn = kTurn / float(2 * rayCount_);
+    for (int r = 0; r < kRadii; ++r) {
+        uint8_t* row = &polar_[size_t(r) * kAngles];
+        const auto [lo, hi] = std::minmax_element(row, row + kAngles);
+        const uint8_t low = *lo, high = *hi;
+        for (int a = 0; a < kAngles; ++a) {
+            if (row[a] + kRipple >= high)
+                row[a] = high;
+            else if (row[a] <= low + kRipple)
+                row[a] = low;
+        }
+        // How far from its edge a value between the two lies, in picture pixels (the middle,
+        // where the edges meet, is always drawn whole).
+        const float rho = (float(r) + 1) * texelsPerRadius_;
+        if (rho < 4) continue;
+        for (int a = 0; a < kAngles; ++a) {
+            if (row[a] == low || row[a] == high) continue;
+            const float theta = (float(a) + 0.5f) * 2 * edgeTurn / float(kAngles);
+            const float off = std::fabs(theta - std::round(theta / edgeTurn) * edgeTurn);
+            edgeTexels_ = std::max(edgeTexels_, (off + 2 * edgeTurn / float(kAngles)) * rho);
+        }
+    }
+}
+
+void RayBackdrop::onExit() {
+    release();
+    if (composing_) {
+        background_->setVisible(true);
+        rays_->setVisible(true);
+        composing_ = false;
+    }
+    Node::onExit();
+}
+
+void RayBackdrop::release() {
+    picture_ = nullptr;
+    width_ = height_ = 0;
+    std::vector<Cell>().swap(cells_);
+    std::vector<uint8_t>().swap(polar_);
+    backgroundImage_ = {};
+    raysImage_ = {};
+}
+
+bool RayBackdrop::placeRays(const Affine& nodeToFrame, RayPlace& place) const {
+    const Affine toPicture = localToPicture(*rays_, raysImage_);
+    const Affine frameFromPicture = nodeToFrame * rays_->nodeToParent() * toPicture.inverse();
+    const Vec2 centre = frameFromPicture.apply({float(raysImage_.width) / 2, float(raysImage_.height) / 2});
+    const Vec2 xAxis{frameFromPicture.a, frameFromPicture.b};
+    // Rounded, so that the turn's rounding in the transform never moves a pixel to another step.
+    auto snap = [](float v, float grid) { return std::round(v * grid) / grid; };
+    place.cx = snap(centre.x, 256);
+    place.cy = snap(centre.y, 256);
+    place.pixelsPerTexel = snap(xAxis.length(), 4096);
+    place.angle = std::atan2(xAxis.y, xAxis.x);
+    return place.pixelsPerTexel > 0;
+}
+
+void RayBackdrop::buildTables(const Affine& nodeToFrame, int w, int h) {
+    const size_t n = size_t(w) * size_t(h);
+    cells_.resize(n);
+    const Affine backgroundFromFrame = localToPicture(*background_, backgroundImage_) *
+                                       (nodeToFrame * background_->nodeToParent()).inverse();
+    RayPlace place;
+    placeRays(nodeToFrame, place);
+    const float stepsPerPixel = 1.0f / (place.pixelsPerTexel * texelsPerRadius_);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const Vec2 p = backgroundFromFrame.apply({float(x) + 0.5f, float(y) + 0.5f});
+            Cell& cell = cells_[i];
+            cell.base = sample(backgroundImage_, p.x, p.y) | 0xff000000u;
+            const float dx = float(x) + 0.5f - place.cx, dy = float(y) + 0.5f - place.cy;
+            const float step = std::sqrt(dx * dx + dy * dy) * stepsPerPixel;
+            cell.radius = step < float(kRadii) ? uint8_t(step) : kOutside;
+            cell.phase = phaseOf(angleOf(dy, dx), rayCount_);
+        }
+}
+
+void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) const {
+    const size_t row = size_t(y) * size_t(width_);
+    const uint32_t cr = (rayColour_ >> 16) & 0xff, cg = (rayColour_ >> 8) & 0xff, cb = rayColour_ & 0xff;
+    // Composed pixel (x, y) is the frame's block of coarse_ x coarse_ pixels from (x, y) * coarse_.
+    uint32_t* out = pixels + size_t(y) * size_t(coarse_) * size_t(pitch);
+    for (int x = x0; x < x1; ++x) {
+        const Cell cell = cells_[row + size_t(x)];
+        const uint32_t base = cell.base;
+        uint32_t a = 0;
+        if (cell.radius != kOutside)
+            a = polar_[size_t(cell.radius) * kAngles + (uint16_t(cell.phase - shift) >> (16 - kAngleBits))];
+        uint32_t v = base;
+        if (a != 0) {
+            const uint32_t k = 255 - a;
+            const uint32_t br = (base >> 16) & 0xff, bg = (base >> 8) & 0xff, bb = base & 0xff;
+            v = 0xff000000u | ((cr * a + br * k + 127) / 255) << 16 | ((cg * a + bg * k + 127) / 255) << 8 |
+                ((cb * a + bb * k + 127) / 255);
+        }
+        if (coarse_ == 1) {
+            out[x] = v;
+            continue;
+        }
+        for (int j = 0; j < coarse_; ++j)
+            for (int i = 0; i < coarse_; ++i)
+                out[size_t(j) * size_t(pitch) + size_t(x * coarse_ + i)] = v;
+    }
+}
+
+void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now) {
+    // Past the soft band along each edge (measured from the picture), either side is flat.
+    const float margin = edgeTexels_ * now.pixelsPerTexel + 1;
+    const float reach = float(raysImage_.width) / 2 * now.pixelsPerTexel + margin;
+    const uint16_t shift = phaseOf(now.angle, rayCount_);
+    const int edges = 2 * rayCount_;
+    const float edgeStep = kTurn / float(edges);
+    // Each edge's direction before and after the turn.
+    edges_.clear();
+    for (int e = 0; e < edges; ++e) {
+        const float a0 = was.angle + float(e) * edgeStep, a1 = now.angle + float(e) * edgeStep;
+        edges_.push_back({std::cos(a0), std::sin(a0), std::cos(a1), std::sin(a1)});
+    }
+    for (int y = 0; y < height_; ++y) {
+        const float dy = float(y) + 0.5f - now.cy;
+        if (std::fabs(dy) >= reach) continue;
+        const float chord = std::sqrt(reach * reach - dy * dy);
+        const int left = std::max(0, int(std::floor(now.cx - chord)));
+        const int right = std::min(width_, int(std::ceil(now.cx + chord)));
+        if (left >= right) continue;
+        spans_.clear();
+        // Rows through the middle meet every edge.
+        bool whole = std::fabs(dy) <= margin + 1;
+        for (const Edge& edge : edges_) {
+            if (whole) break;
+            const float s0 = edge.s0, s1 = edge.s1;
+            const bool meets0 = s0 * dy > 0, meets1 = s1 * dy > 0;
+            if (!meets0 && !meets1) continue;
+            // A band `margin` wide about an edge at angle a is margin / |sin a| long along a row.
+            float lo = 0, hi = 0;
+            if (meets0 && meets1) {
+                const float x0 = now.cx + edge.c0 * dy / s0, x1 = now.cx + edge.c1 * dy / s1;
+                const float w0 = margin / std::fabs(s0), w1 = margin / std::fabs(s1);
+                lo = std::min(x0 - w0, x1 - w1);
+                hi = std::max(x0 + w0, x1 + w1);
+            } else {
+                // The edge swept through the row's own direction: from where it meets the row now
+                // (or met it before) out to the row's end on its side.
+                const bool now1 = meets1;
+                const float c = now1 ? edge.c1 : edge.c0, sn = now1 ? s1 : s0;
+                const float x = now.cx + c * dy / sn, widen = margin / std::fabs(sn);
+                lo = c > 0 ? x - widen : float(left);
+                hi = c > 0 ? float(right) : x + widen;
+            }
+            lo = std::max(lo, float(left));
+            hi = std::min(hi, float(right));
+            if (lo < hi) spans_.push_back({int(std::floor(lo)), int(std::ceil(hi))});
+        }
+        if (whole) {
+            spans_.clear();
+            spans_.push_back({left, right});
+        }
+        // Near the middle the edges' bands overlap: each pixel is written once. The runs are short
+        // and far apart, waiting on memory more than working: the same runs a few rows on, where
+        // the next rows' runs will be, are fetched ahead.
+        std::sort(spans_.begin(), spans_.end());
+        if (y + kAhead < height_)
+            for (const auto& [x0, x1] : spans_)
+                for (int x = x0; x < x1; x += 8) {
+                    __builtin_prefetch(&cells_[size_t(y + kAhead) * size_t(width_) + size_t(x)]);
+                    if ((x - x0) % 16 == 0)
+                        __builtin_prefetch(
+                            pixels + size_t((y + kAhead) * coarse_) * size_t(pitch) + size_t(x * coarse_), 1);
+                }
+        int from = 0, to = 0;
+        for (const auto& [x0, x1] : spans_) {
+            if (x0 > to) {
+                if (from < to) composeRow(pixels, pitch, y, from, to, shift);
+                written_ += to - from;
+                from = x0;
+            }
+            to = std::max(to, x1);
+        }
+        if (from < to) composeRow(pixels, pitch, y, from, to, shift);
+        written_ += to - from;
+    }
+}
+
+void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
+    written_ = 0;
+    if (!composing_) return;
+    const Size frame = renderer.frameSize();
+    if (frame.width <= 0 || frame.height <= 0) return;
+    RayPlace now;
+    if (!placeRays(nodeToFrame, now)) return;
+    // Where a picture pixel covers eight frame pixels or more (a 4K screen), the pictures hold no
+    // detail a half-size composition loses, and it costs a quarter: its pixels are written doubled.
+    const int coarse = now.pixelsPerTexel >= 8 ? 2 : 1;
+    const Affine toComposed = Affine::scaling(1.0f / float(coarse), 1.0f / float(coarse)) * nodeToFrame;
+    if (coarse > 1) placeRays(toComposed, now);
+    const int w = int(std::ceil(frame.width / float(coarse))),
+              h = int(std::ceil(frame.height / float(coarse)));
+    const Affine backgroundPlace = toComposed * background_->nodeToParent();
+    const bool moved = !picture_ || w != width_ || h != height_ || coarse != coarse_ ||
+                       !(backgroundPlace == builtFor_) || now.cx != shown_.cx || now.cy != shown_.cy ||
+                       now.pixelsPerTexel != shown_.pixelsPerTexel;
+    if (moved) {
+        picture_ = Stage::get().backend().makePixelTexture(w * coarse, h * coarse);
+        if (!picture_) return;
+        coarse_ = coarse;
+        width_ = w;
+        height_ = h;
+        builtFor_ = backgroundPlace;
+        buildTables(toComposed, w, h);
+    }
+    if (moved || now.angle != shown_.angle) {
+        int pitch = 0;
+        uint32_t* pixels = picture_->lockPixels(pitch);
+        if (!pixels) return;
+        // A small turn moves only the edges; a large one (or a new picture) is composed whole.
+        if (!moved && std::fabs(wrapped(now.angle - shown_.angle)) < kTurn / float(8 * rayCount_)) {
+            composeBands(pixels, pitch, shown_, now);
+        } else {
+            const uint16_t shift = phaseOf(now.angle, rayCount_);
+            for (int y = 0; y < h; ++y)
+                composeRow(pixels, pitch, y, 0, w, shift);
+            written_ = (long long)w * h;
+        }
+        picture_->unlockPixels();
+        shown_ = now;
+    }
+    // The picture's pixels are the frame's (local units are frame pixels, y up).
+    const float pw = float(w * coarse), ph = float(h * coarse);
+    renderer.drawTexture(*picture_, Rect(0, 0, pw, ph), false, Size(pw, ph), Affine{1, 0, 0, -1, 0, ph},
+                         Color3B{}, 255);
+}
+
+bool RayBackdrop::coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const {
+    (void)nodeToFrame;
+    (void)frame;
+    return composing_;
+}
+
+} // namespace engine

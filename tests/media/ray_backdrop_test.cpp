@@ -1,0 +1,127 @@
+// The splash's backdrop composed by the CPU: turned a little at a time it gives the picture composed
+// afresh at the last angle, it looks like the sprites the renderer draws, and a small turn writes
+// only the bands along the rays' edges.
+#include "MediaFixture.h"
+
+#include <engine/RayBackdrop.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+using namespace engine;
+using namespace media_test;
+
+namespace {
+
+constexpr int kRays = 18; // the game's ray picture (tools/assetgen/ui.py)
+
+class RayBackdropTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        for (const char* name : {"bg_sflash.png", "bg_sflash_ray.png"}) {
+            fs::create_directories(path("Commons"));
+            fs::copy_file(std::string(VORREL_TEST_RESOURCES) + "/Commons/" + name,
+                          path(std::string("Commons/") + name));
+        }
+    }
+    // The splash's arrangement at a 400 x 300 design, the rays at `scale`, the frame `frame`.
+    RefPtr<RayBackdrop> show(Size frame, float scale, bool compose, Size design = {400, 300}) {
+        app.design = design;
+        if (!Stage::exists()) start(BackendKind::Headless, frame);
+        RefPtr<RayBackdrop> b =
+            RayBackdrop::create("Commons/bg_sflash.png", "Commons/bg_sflash_ray.png", kRays);
+        b->setComposingAllowed(compose);
+        b->setContentSize(design);
+        b->background()->setPosition(design.width / 2, design.height / 2);
+        b->background()->setScale(2);
+        b->rays()->setPosition(design.width / 2 + 10, design.height / 2 - 10);
+        b->rays()->setScale(scale);
+        scene->removeAllChildren();
+        scene->addChild(b);
+        return b;
+    }
+    std::vector<uint8_t> picture() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(stage().backend().readFrame(rgba, w, h, error)) << error;
+        return rgba;
+    }
+    static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int most = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return a.size() == b.size() ? most : 255;
+    }
+};
+
+} // namespace
+
+TEST_F(RayBackdropTest, TurnedLittleByLittleItGivesThePictureComposedAfresh) {
+    // A sixth of a degree a frame (the splash's turn), then larger and backward steps, at 1x, at
+    // 2.5 output pixels a design unit, and with rays so large that the composition is coarse.
+    for (const auto& [frame, scale] :
+         {std::pair{Size(400, 300), 1.5f}, {Size(1000, 750), 1.5f}, {Size(1000, 750), 4.0f}}) {
+        RefPtr<RayBackdrop> b = show(frame, scale, true);
+        ASSERT_TRUE(b->composing());
+        stage().frame();
+        for (int i = 1; i <= 40; ++i) {
+            b->rays()->setRotation(float(i) / 6);
+            stage().frame();
+        }
+        for (const float angle : {9.0f, 8.0f, 13.5f, 13.4f}) {
+            b->rays()->setRotation(angle);
+            stage().frame();
+        }
+        const std::vector<uint8_t> stepped = picture();
+        RefPtr<RayBackdrop> fresh = show(frame, scale, true);
+        fresh->rays()->setRotation(13.4f);
+        stage().frame();
+        EXPECT_LE(largestDifference(stepped, picture()), 1) << frame.width;
+        stage().shutdown();
+    }
+}
+
+TEST_F(RayBackdropTest, ComposedItLooksAsTheSpritesTheRendererDraws) {
+    RefPtr<RayBackdrop> b = show({400, 300}, 1.5f, true);
+    b->rays()->setRotation(7);
+    stage().frame();
+    ASSERT_TRUE(b->composing());
+    const std::vector<uint8_t> composed = picture();
+    // The renderer's triangles take the nearest picture pixel, so its edges are stepped: the two
+    // differ a little along the edges, and far more with the rays turned otherwise (a wrong sense
+    // of turn, centre or scale).
+    auto meanDifference = [&](float rotation) {
+        RefPtr<RayBackdrop> sprites = show({400, 300}, 1.5f, false);
+        sprites->rays()->setRotation(rotation);
+        stage().frame();
+        EXPECT_FALSE(sprites->composing());
+        const std::vector<uint8_t> drawn = picture();
+        long long sum = 0;
+        for (size_t i = 0; i < drawn.size() && i < composed.size(); ++i)
+            sum += std::abs(int(drawn[i]) - int(composed[i]));
+        return double(sum) / double(drawn.size());
+    };
+    const double same = meanDifference(7);
+    EXPECT_LT(same, 2.5);
+    for (const float other : {5.0f, 9.0f, -7.0f})
+        EXPECT_GT(meanDifference(other), 2 * same) << other;
+}
+
+TEST_F(RayBackdropTest, ASmallTurnWritesOnlyTheBandsAlongTheEdges) {
+    // The splash's own frame and scale: four frame pixels a picture pixel.
+    const int area = 1365 * 768;
+    RefPtr<RayBackdrop> b = show({1365, 768}, 4, true, {1365, 768});
+    stage().frame();
+    EXPECT_EQ(b->pixelsWritten(), area); // the first picture is composed whole
+    b->rays()->setRotation(1.0f / 6);
+    stage().frame();
+    EXPECT_GT(b->pixelsWritten(), 0);
+    EXPECT_LT(b->pixelsWritten(), area * 4 / 10);
+    // A turn too large for the bands composes the picture whole again.
+    b->rays()->setRotation(6);
+    stage().frame();
+    EXPECT_EQ(b->pixelsWritten(), area);
+}
