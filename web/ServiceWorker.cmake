@@ -1,5 +1,5 @@
 # Writes SITE/sw.js from TEMPLATE: every file of the site but the worker itself, to be kept for
-# playing offline, under a cache name made from the files' names and contents (a new build, a new
+# playing offline (each larger picture set in a list of its own), under a cache name made from the files' names and contents (a new build, a new
 # name). cmake -DSITE=folder -DTEMPLATE=sw.js.in -P ServiceWorker.cmake
 if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${TEMPLATE}")
   message(FATAL_ERROR "ServiceWorker.cmake: SITE (${SITE}) must be the site folder and TEMPLATE (${TEMPLATE}) the worker's template")
@@ -14,12 +14,25 @@ list(REMOVE_ITEM files sw.js)
 # Not precached: the gzip and brotli copies (a server sends them in place of their files).
 list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 list(SORT files)
+# The larger picture sets (vorrel-@Nx.js and .data) apart: a page keeps only the set it uses.
 set(digest "")
 set(SITE_FILES "")
+set(scales "")
 foreach(name IN LISTS files)
   file(SHA256 "${SITE}/${name}" sum)
   string(APPEND digest "${name} ${sum}\n")
-  string(APPEND SITE_FILES "  './${name}',\n")
+  if(name MATCHES "^vorrel-@([0-9])x\\.")
+    list(APPEND scales ${CMAKE_MATCH_1})
+    list(APPEND "scale_${CMAKE_MATCH_1}" "'./${name}'")
+  else()
+    string(APPEND SITE_FILES "  './${name}',\n")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES scales)
+set(SCALE_FILES "")
+foreach(scale IN LISTS scales)
+  list(JOIN "scale_${scale}" ", " named)
+  string(APPEND SCALE_FILES "  ${scale}: [${named}],\n")
 endforeach()
 string(SHA256 sum "${digest}")
 string(SUBSTRING "${sum}" 0 16 SITE_VERSION)

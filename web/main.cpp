@@ -76,6 +76,8 @@ struct WebGame {
     double lastInput = 0;    // page time of the last input the page woke the loop for
     bool sleeping = false;   // the loop waits for input (the page wakes it)
     bool handedOver = false; // another tab plays now: no more frames here
+    // The check of the game's files, a part an animation frame from the first frame on.
+    std::unique_ptr<ResourceCheckSteps> resourceCheck = std::make_unique<ResourceCheckSteps>();
 };
 
 WebGame* g_game = nullptr; // lives until the game ends
@@ -91,6 +93,26 @@ void finish() {
     stage.shutdown();
     g_game->autoPlayer.reset();
     page::gameEnded();
+}
+
+// As on the desktop every game file is checked, and a damaged or missing one stops the game with
+// the file named; here after the first frame, a part an animation frame while the splash turns
+// (before it, the check was a third of the time to the first picture).
+void checkResourcesPart(engine::Stage& stage) {
+    if (g_game->resourceCheck->step()) return;
+    const ResourceReport report = g_game->resourceCheck->finish();
+    g_game->resourceCheck.reset();
+    for (const std::string& warning : report.warnings)
+        sayWarning(warning);
+    if (report.ok()) return;
+    for (const std::string& problem : report.errors)
+        sayError(problem);
+    sayError("the game's files are damaged or incomplete");
+    g_game->finished = true;
+    emscripten_cancel_main_loop();
+    stage.shutdown();
+    g_game->autoPlayer.reset();
+    page::gameFailed();
 }
 
 // One game step; only the last of the steps due at an animation frame may be drawn, and it is
@@ -123,7 +145,7 @@ void setQuiet(bool quiet) {
 }
 
 void sleepWhenStill(engine::Stage& stage) {
-    const bool calm = !g_game->autoPlayer && !ads::AdsPlugin::get().runsOnTime();
+    const bool calm = !g_game->autoPlayer && !g_game->resourceCheck && !ads::AdsPlugin::get().runsOnTime();
     setQuiet(calm && stage.isQuiet() && page::seconds() - g_game->lastInput > kQuietAfterInputSeconds);
     const bool still = calm && stage.isStill();
     g_game->stillFrames = still ? g_game->stillFrames + 1 : 0;
@@ -136,6 +158,7 @@ void sleepWhenStill(engine::Stage& stage) {
 void onAnimationFrame() {
     engine::Stage& stage = engine::Stage::get();
     const double now = page::seconds();
+    const bool shown = !g_game->firstFrame; // the page shows a frame already
     if (g_game->autoPlayer && !g_game->options.watchable) {
         // As fast as the page allows: steps back to back for a while, the last one drawn.
         while (!stage.endRequested() && page::seconds() - now < kFastPlaySeconds)
@@ -148,6 +171,10 @@ void onAnimationFrame() {
     if (stage.endRequested()) {
         finish();
         return;
+    }
+    if (g_game->resourceCheck && shown) {
+        checkResourcesPart(stage);
+        if (g_game->finished) return;
     }
     sleepWhenStill(stage);
 }
@@ -238,6 +265,8 @@ int main() {
     startOptions.verbose = options.verbose;
     startOptions.seed = options.seed;
     startOptions.noAds = options.noAds;
+    // The game's files are checked after the first frame (checkResourcesPart).
+    startOptions.checkFilesLater = true;
     // Events go to the page, not to a file.
     startOptions.analyticsPath = "";
     g_game->start.prepare(startOptions, std::make_unique<host::BrowserHost>(Native::AppActivityClassName,

@@ -11,6 +11,21 @@
   function audioContext() {
     return window.Module && Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
   }
+  // Made at once, while the game downloads: a browser's first audio context costs it about 0.1 s,
+  // which would otherwise come before the first frame. SDL takes the context it finds and mixes at
+  // its rate: the music's own 32 kHz (tools/assetgen/sounds.py, lame at 80 kbit/s), so that the
+  // music is not resampled on the page's thread, which was half of what an idle page cost.
+  var MUSIC_RATE = 32000;
+  var AudioContextType = window.AudioContext || window.webkitAudioContext;
+  if (AudioContextType && window.Module && !audioContext()) {
+    Module.SDL2 = Module.SDL2 || {};
+    try {
+      Module.SDL2.audioContext = new AudioContextType({ sampleRate: MUSIC_RATE });
+    } catch (e) {
+      // A browser with no choice of rate: its own, and SDL resamples.
+      try { Module.SDL2.audioContext = new AudioContextType(); } catch (e2) { delete Module.SDL2.audioContext; }
+    }
+  }
   var suspendedWhileHidden = false;
   function resumeAudio() {
     var context = audioContext();

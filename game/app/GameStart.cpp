@@ -13,12 +13,13 @@ void GameStart::prepare(const Options& options, std::unique_ptr<host::Host> host
     host::AnalyticsSink::get().setPath(options.analyticsPath);
     host::AnalyticsSink::get().setKeptInMemory(options.eventsKeptInMemory);
     ads::AdsPlugin::get().setEnabled(!options.noAds);
+    checkFilesLater_ = options.checkFilesLater;
     host::install(std::move(host));
 }
 
 GameStart::Result GameStart::start(const engine::StageOptions& stageOptions,
                                    const std::function<std::string()>& unreadable) {
-    app_.setCheckResources(true);
+    app_.setCheckResources(!checkFilesLater_);
     engine::Stage& stage = engine::Stage::get();
     const bool started = stage.start(app_, stageOptions);
     const ResourceReport& report = app_.resourceReport();

@@ -24,6 +24,9 @@ public:
         bool noAds = false;        // every ad cache fails
         std::string analyticsPath; // the events' file; empty: none
         bool eventsKeptInMemory = true;
+        // The front end checks every game file itself after its first frame (ResourceCheckSteps),
+        // instead of start() before the first screen.
+        bool checkFilesLater = false;
     };
     // How the front end says a line of trouble to the player (stderr, the page's console).
     using Say = std::function<void(const std::string&)>;
@@ -43,7 +46,8 @@ public:
 
     // Before the stage starts.
     void prepare(const Options& options, std::unique_ptr<host::Host> host);
-    // Starts the stage with the application, every game file checked before the first screen:
+    // Starts the stage with the application, every game file checked before the first screen
+    // (unless the options said the front end checks later):
     // warnings and problems are said. `unreadable`, when given, is asked when the check found
     // anything: a reason there (not damage, the platform's own limits) ends the start with it.
     Result start(const engine::StageOptions& stageOptions,
@@ -58,4 +62,5 @@ private:
     Say error_;
     AppShell app_;
     SavingNotices savingNotices_;
+    bool checkFilesLater_ = false;
 };

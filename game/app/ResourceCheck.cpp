@@ -132,7 +132,9 @@ bool isKind(engine::Node* node, Kind kind) {
     return false;
 }
 
-class Checker {
+} // namespace
+
+class ResourceChecker {
 public:
     ResourceReport report;
 
@@ -177,25 +179,23 @@ public:
         if (!ads::parseAdsConfig(*text, kAdsConfig, config, error)) report.errors.push_back(error);
     }
 
-    void layouts() {
-        for (const LayoutNeeds& layout : gameLayouts()) {
-            engine::LayoutResult loaded = engine::loadLayout(layout.file);
-            if (!loaded.root) {
-                // A damaged picture or font every layout folder names is said once, where first met.
-                if (layoutCauses_.insert(causeOf(loaded.error, layout.file)).second)
-                    report.errors.push_back(loaded.error);
-                continue;
-            }
-            for (const LayoutNeed& need : layout.nodes) {
-                engine::Node* node = loaded.root->find(need.path);
-                if (!node)
-                    fail(layout.file, "node \"" + need.path + "\" is missing");
-                else if (!isKind(node, need.kind))
-                    fail(layout.file, "node \"" + need.path + "\" must be a " + kindName(need.kind));
-            }
-            layoutFonts(loaded.root.get(), layout.file);
-            bitmapFonts(loaded.root.get(), layout.file);
+    void layout(const LayoutNeeds& layout) {
+        engine::LayoutResult loaded = engine::loadLayout(layout.file);
+        if (!loaded.root) {
+            // A damaged picture or font every layout folder names is said once, where first met.
+            if (layoutCauses_.insert(causeOf(loaded.error, layout.file)).second)
+                report.errors.push_back(loaded.error);
+            return;
         }
+        for (const LayoutNeed& need : layout.nodes) {
+            engine::Node* node = loaded.root->find(need.path);
+            if (!node)
+                fail(layout.file, "node \"" + need.path + "\" is missing");
+            else if (!isKind(node, need.kind))
+                fail(layout.file, "node \"" + need.path + "\" must be a " + kindName(need.kind));
+        }
+        layoutFonts(loaded.root.get(), layout.file);
+        bitmapFonts(loaded.root.get(), layout.file);
     }
 
     // After the layouts, which name the bitmap fonts. A picture found damaged here is the one
@@ -296,27 +296,50 @@ private:
     std::set<std::string> layoutCauses_;
 };
 
-} // namespace
-
 const std::vector<LayoutNeeds>& gameLayouts() {
     static const std::vector<LayoutNeeds> layouts = makeGameLayouts();
     return layouts;
 }
 
-ResourceReport checkGameResources() {
-    Checker checker;
-    const bool fontsDraw = checker.fonts();
-    checker.sheet();
-    checker.images();
-    checker.adsConfig();
-    // A font that failed above would only be reported again by every caption of every layout.
-    if (fontsDraw) checker.layouts();
-    checker.pictureSizes();
-    checker.sounds();
+// The parts in order: fonts, the tile sheet, images, the ad configuration, each layout (unless a
+// font failed: every caption of every layout would only say it again), picture sizes, sounds.
+ResourceCheckSteps::ResourceCheckSteps() : checker_(std::make_unique<ResourceChecker>()) {}
+ResourceCheckSteps::~ResourceCheckSteps() = default;
+
+bool ResourceCheckSteps::step() {
+    const size_t layouts = gameLayouts().size();
+    const size_t part = next_++;
+    if (part == 0) {
+        fontsDraw_ = checker_->fonts();
+    } else if (part == 1) {
+        checker_->sheet();
+    } else if (part == 2) {
+        checker_->images();
+    } else if (part == 3) {
+        checker_->adsConfig();
+    } else if (part < 4 + layouts) {
+        if (fontsDraw_) checker_->layout(gameLayouts()[part - 4]);
+    } else if (part == 4 + layouts) {
+        checker_->pictureSizes();
+    } else if (part == 5 + layouts) {
+        checker_->sounds();
+    } else {
+        next_ = part; // done: stays done
+        return false;
+    }
+    return true;
+}
+
+ResourceReport ResourceCheckSteps::finish() {
+    while (step()) {
+    }
+    ResourceReport report = std::move(checker_->report);
     // The same damaged file met in each layout folder is one problem.
     std::vector<std::string> once;
-    for (std::string& e : checker.report.errors)
+    for (std::string& e : report.errors)
         if (std::find(once.begin(), once.end(), e) == once.end()) once.push_back(std::move(e));
-    checker.report.errors = std::move(once);
-    return checker.report;
+    report.errors = std::move(once);
+    return report;
 }
+
+ResourceReport checkGameResources() { return ResourceCheckSteps().finish(); }

@@ -2,6 +2,7 @@
 // sheet and its frames, images, fonts (rendered once), the ad configuration and the sounds.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,23 @@ struct ResourceReport {
 // Checks through the running stage's search paths (set them first). Loads what it checks into
 // the engine's caches, so the game does not read it twice.
 ResourceReport checkGameResources();
+
+class ResourceChecker;
+
+// The same check in parts, for a front end that shows its first frame first (the browser checks
+// one part an animation frame while the splash runs): step() checks the next part and is false
+// when none is left; finish() checks what is left and gives the report checkGameResources() gives.
+class ResourceCheckSteps {
+public:
+    ResourceCheckSteps();
+    ~ResourceCheckSteps();
+    ResourceCheckSteps(const ResourceCheckSteps&) = delete;
+    ResourceCheckSteps& operator=(const ResourceCheckSteps&) = delete;
+    bool step();
+    ResourceReport finish();
+
+private:
+    std::unique_ptr<ResourceChecker> checker_;
+    size_t next_ = 0;
+    bool fontsDraw_ = true;
+};

@@ -84,10 +84,17 @@ def cache_names(page):
     return page.evaluate("caches.keys()")
 
 
-def worker_files(site):
+def worker_files(site, scale=None):
+    """The worker's cache name and files for a page of picture set `scale` (1, 2, 3); without one,
+    every file the worker names."""
     with open(os.path.join(site, "sw.js")) as f:
         text = f.read()
-    return re.search(r"const CACHE = '([^']+)'", text).group(1), re.findall(r"^  '\./([^']+)',$", text, re.M)
+    version = re.search(r"const VERSION = '([^']+)'", text).group(1)
+    files = re.findall(r"^  '\./([^']+)',$", text, re.M)
+    sets = {int(n): re.findall(r"'\./([^']+)'", named) for n, named in re.findall(r"^  (\d): \[(.*)\],$", text, re.M)}
+    if scale is None:
+        return version, files + [f for named in sets.values() for f in named]
+    return "%s-%dx" % (version, scale), files + sets.get(scale, [])
 
 
 def checks(run, server, browser):
@@ -222,7 +229,8 @@ def checks(run, server, browser):
             own = FileServer(site)
             port = own.port
             page = w.open_game(browser, own, "", *PHONE, mobile=True)
-            name, files = worker_files(site)
+            scale = page.evaluate("vorrelPage.pictureScale")
+            name, files = worker_files(site, scale)
             page.wait_for("navigator.serviceWorker.controller !== null || "
                           "navigator.serviceWorker.ready.then(r => !!r.active)", 30, "the service worker")
             page.wait_for("caches.keys().then(k => k.includes('%s'))" % name, 30, "the cache %s" % name)
@@ -247,7 +255,7 @@ def checks(run, server, browser):
                             "-P", os.path.join(SOURCE, "web", "ServiceWorker.cmake")], check=True)
             # As make web does last: the compressed copies follow the files they stand in for.
             subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "tools", "precompress.py"), site], check=True)
-            new_name, _ = worker_files(site)
+            new_name, _ = worker_files(site, scale)
             assert new_name != name, "a changed page kept the cache name %s" % name
             own = FileServer(site, port)
             try:

@@ -10,30 +10,29 @@ lines are the figures and `N passed, N failed`."""
 
 import json
 import os
+import re
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Chromium, FileServer  # noqa: E402
-from web_test import Run, click, errors_of, inspect, open_game, start_level, wait_state  # noqa: E402
+from phone_checks import worker_files  # noqa: E402
+from web_test import (Run, check_board_shown, click, errors_of, inspect, open_game, start_level,  # noqa: E402
+                      wait_state, wire_bytes)
 
 FIRST_LOAD = ["index.html", "vorrel.js", "vorrel.wasm", "vorrel.data"]
 FIRST_LOAD_BUDGET = 1500 * 1000   # compressed bytes, 1x pictures, no music
 ALL_AT_3X_BUDGET = 3000 * 1000    # compressed bytes, the 3x set and the music included
-# DevTools' network profiles: (name, download bit/s, round trip ms, first-frame budget ms). The
-# goal on fast 4G is 2.5 s: met at 2.4 s with this machine shared by other builds, 2.7-3.1 s when
-# they load it more (the transfer is 1.3 s, the rest is start-up work that waits for the CPU), so
-# the check holds 3.5 s until the start-up work shrinks.
-NETWORKS = [("fast 4G", 9000 * 1000, 60, 3500), ("slow 4G", 1600 * 1000, 150, 10000)]
+# DevTools' network profiles: (name, download bit/s, round trip ms, first-frame budget ms).
+NETWORKS = [("fast 4G", 9000 * 1000, 60, 2500), ("slow 4G", 1600 * 1000, 150, 10000)]
 IDLE_SECONDS = 20
-# Of one core, the page's renderer. The goal is 1 %: the page's loop sleeps there, and what is
-# left is Web Audio asking the mixer for samples on the page's thread (0.8-1.3 % measured, with the
-# sound switched off too); held at 1.5 % until the mixer sleeps with nothing to play.
-IDLE_FIRST_SCREEN_BUDGET = 0.015
-# The goal for an untouched level is 3 % and is not reached: the page's own steps and draws cost
-# about 1.7 %, Chromium's native work beside the level's canvas the rest (docs/web.md). Until that
-# is found this only keeps it from growing.
-IDLE_LEVEL_BUDGET = 0.15
+# Of one core, the page's renderer: the idle first screen (the loop asleep; what is left is Web
+# Audio asking the mixer for the music on the page's thread) and a level nobody touches (its steps
+# from a timer, and a few pixels of the timer bar drawn 1.5 times a second).
+IDLE_FIRST_SCREEN_BUDGET = 0.01
+IDLE_LEVEL_BUDGET = 0.03
 DAMAGED_KEPT = 3                  # web/DataFolder.h
 SETTINGS = "/data/settings.json"
 
@@ -88,7 +87,7 @@ def main():
         if not os.path.exists(os.path.join(build, name)):
             print("records_test: %s is missing: run make web" % os.path.join(build, name))
             return 1
-    run = Run(build, None)
+    run = Run(root, None)
     server = FileServer(build)
     try:
         checks(run, server, build, root)
@@ -98,6 +97,19 @@ def main():
         print("figure %s: %s" % (key, value))
     print("%d passed, %d failed" % (run.passed, run.failed))
     return 1 if run.failed else 0
+
+
+def mp3_sample_rate(path):
+    """The sample rate of an MP3's first frame (after its ID3v2 tag)."""
+    data = open(path, "rb").read()
+    pos = 0
+    if data[:3] == b"ID3":
+        pos = 10 + ((data[6] & 127) << 21 | (data[7] & 127) << 14 | (data[8] & 127) << 7 | (data[9] & 127))
+    while not (data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0):
+        pos += 1
+    version = (data[pos + 1] >> 3) & 3  # 3: MPEG 1, 2: MPEG 2, 0: MPEG 2.5
+    rate = (44100, 48000, 32000)[(data[pos + 2] >> 2) & 3]
+    return rate if version == 3 else rate // 2 if version == 2 else rate // 4
 
 
 def compressed_size(build, name, suffix):
@@ -270,13 +282,14 @@ def checks(run, server, build, root):
             page.send("Network.emulateNetworkConditions", offline=False, latency=rtt,
                       downloadThroughput=bits / 8, uploadThroughput=bits / 8 / 4)
             page.send("Network.setCacheDisabled", cacheDisabled=True)
+            # The page before registered the site's worker: this load must come from the network.
+            page.send("Network.setBypassServiceWorker", bypass=True)
             page.send("Page.navigate", url=server.url("index.html"))
             page.wait_for("window.vorrelPage && vorrelPage.firstFrameMs !== null", 60, "the first frame on " + name)
             first = page.evaluate("vorrelPage.firstFrameMs")
-            finished = [e["params"] for e in page.events if e["method"] == "Network.loadingFinished"]
             encodings = sorted({e["params"]["response"]["headers"].get("Content-Encoding", "none")
                                 for e in page.events if e["method"] == "Network.responseReceived"})
-            wire = sum(f.get("encodedDataLength", 0) for f in finished)
+            wire = wire_bytes(page)
             page.wait_for("Module.vorrelLate.arrived.length > 0", 60, "the music after the first frame on " + name)
             browser.close_page(page)
             return first, "%d bytes on the wire, %s" % (wire, "/".join(encodings))
@@ -301,30 +314,81 @@ def checks(run, server, build, root):
         assert state["music"], "no music after it arrived and a level started"
         assert any(u.endswith("late/Sounds/bgmusic.mp3") for u in requested + [
             e["params"]["request"]["url"] for e in page.events if e["method"] == "Network.requestWillBeSent"])
+        # The page mixes at the music's own rate, so that the music is not resampled on its thread.
+        rate = mp3_sample_rate(os.path.join(build, "late", "Sounds", "bgmusic.mp3"))
+        assert page.evaluate("Module.SDL2.audioContext.sampleRate") == rate, "the page does not mix at %d Hz" % rate
         assert not [e for e in errors_of(page)], errors_of(page)
         browser.close_page(page)
+
+    def worker_cache(page, scale):
+        """The files the site's worker keeps for a page of picture set `scale`, once it has them all."""
+        name, files = worker_files(build, scale)
+        page.wait_for("caches.keys().then(k => k.includes('%s'))" % name, 30, "the worker's cache %s" % name)
+        page.wait_for("caches.open('%s').then(c => c.keys()).then(k => k.length === %d)" % (name, len(files)), 30,
+                      "the %d files of the cache %s" % (len(files), name))
+        return sorted(page.evaluate("caches.open('%s').then(c => c.keys()).then(k => k.map(r => "
+                                    "new URL(r.url).pathname.slice(1)))" % name))
+
+    def damaged_file_after_first_frame(browser):
+        # A copy of the site whose package holds a broken button picture (one the splash does not
+        # draw): the check of the game's files runs after the first frame, and still stops the game.
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            shutil.copytree(build, site, ignore=shutil.ignore_patterns("*.gz", "*.br", "test-shots"))
+            with open(os.path.join(site, "vorrel.js")) as f:
+                start, end = map(int, re.search(r'"filename":"/resources/Commons/btn_ok.png","start":(\d+),"end":(\d+)',
+                                                f.read()).groups())
+            with open(os.path.join(site, "vorrel.data"), "r+b") as f:
+                f.seek(start + 40)  # past the PNG's header: the picture's data
+                f.write(bytes(end - start - 40))
+            own = FileServer(site)
+            try:
+                page = open_game(browser, own)
+                page.wait_for("(() => { const e = document.getElementById('status'); return e.style.display !== 'none'"
+                              " && e.textContent.indexOf('could not start') >= 0; })()", 20,
+                              "the page to say the game could not start")
+                errors = errors_of(page)
+                assert any("btn_ok.png" in e for e in errors), errors
+                assert any("damaged or incomplete" in e for e in errors), errors
+                steps = page.evaluate("vorrelPage.steps")
+                page.pump(0.5)
+                assert page.evaluate("vorrelPage.steps") == steps, "the game steps on with a damaged file"
+                browser.close_page(page)
+            finally:
+                own.close()
 
     def picture_sets(browser):
         scales = [int(s) for s in open(os.path.join(root, "cmake", "web", "package", "scales.txt")).read().split()]
         page = open_game(browser, server)
         urls = [e["params"]["request"]["url"] for e in page.events if e["method"] == "Network.requestWillBeSent"]
         assert not [u for u in urls if "vorrel-@" in u], "a 1x screen fetched a larger set: %s" % urls
+        kept = worker_cache(page, 1)
+        assert "vorrel.data" in kept and not [f for f in kept if "vorrel-@" in f], "a 1x screen's worker keeps %s" % kept
         browser.close_page(page)
         run.figures["picture sets built"] = ", ".join("%dx" % s for s in [1] + scales)
         if 3 not in scales:
             print("     (no 3x set in resources/ yet: the 3x phone's package is not checked)")
             return
-        page = open_game(browser, server, "", 390, 844, 3.0, mobile=True)
+        page = browser.new_page(390, 844, 3.0, mobile=True)
+        # The 1x page's worker runs this origin now: what the page fetches must come from the network.
+        page.send("Network.setBypassServiceWorker", bypass=True)
+        page.send("Page.navigate", url=server.url("index.html"))
+        page.wait_for("window.vorrelPage && vorrelPage.firstFrameMs !== null", 30, "the first frame at 3x")
         page.wait_for("Module.vorrelLate.arrived.length > 0", 60, "the music")
         page.pump(0.5)
-        finished = sum(e["params"].get("encodedDataLength", 0) for e in page.events
-                       if e["method"] == "Network.loadingFinished")
+        finished = wire_bytes(page)
         urls = [e["params"]["request"]["url"] for e in page.events if e["method"] == "Network.requestWillBeSent"]
         assert any(u.endswith("vorrel-@3x.data") for u in urls), urls
         assert not [u for u in urls if "vorrel-@2x" in u], urls
         assert page.evaluate("vorrelPage.pictureScale") == 3
         run.figures["all at 3x on the wire"] = finished
         assert finished <= ALL_AT_3X_BUDGET, "%d bytes at 3x" % finished
+        # Its worker keeps the 3x set and not the 2x one, all of it within the same budget compressed.
+        kept = worker_cache(page, 3)
+        assert "vorrel-@3x.data" in kept and not [f for f in kept if "vorrel-@2x" in f], "a 3x phone's worker keeps %s" % kept
+        cached = sum(compressed_size(build, f, ".br") or os.path.getsize(os.path.join(build, f)) for f in kept)
+        run.figures["the 3x worker's cache, brotli"] = cached
+        assert cached <= ALL_AT_3X_BUDGET, "the 3x worker keeps %d compressed bytes" % cached
         browser.close_page(page)
 
     def idle_cost(browser):
@@ -348,6 +412,8 @@ def checks(run, server, build, root):
         page.pump(2.0)
         level = measure(page)
         run.figures["idle level, share of a core"] = "%.2f %%" % (level * 100)
+        # Drawn only where it changed, the canvas still shows the whole board (its pixels kept).
+        check_board_shown(page, inspect(page), os.path.join(run.shots, "idle-level.png"))
         assert first <= IDLE_FIRST_SCREEN_BUDGET, "the idle first screen costs %.2f %% of a core" % (first * 100)
         assert level <= IDLE_LEVEL_BUDGET, "an untouched level costs %.2f %% of a core" % (level * 100)
         assert inspect(page)["playing"], "the level stopped meanwhile"
@@ -361,6 +427,8 @@ def checks(run, server, build, root):
     run.check("damaged records: set aside once, copies bounded", lambda: with_browser(damaged_records))
     run.check("the first load within %d compressed bytes" % FIRST_LOAD_BUDGET, first_load_size)
     run.check("the music comes after the first frame and plays", lambda: with_browser(music_after_first_frame))
+    run.check("a damaged game file found after the first frame stops the game with its name",
+              lambda: with_browser(damaged_file_after_first_frame))
     run.check("each screen density fetches its own picture set", lambda: with_browser(picture_sets))
     run.check("the first frame on fast and slow 4G", lambda: with_browser(network_profiles))
     run.check("an idle page costs next to nothing", lambda: with_browser(idle_cost))

@@ -91,6 +91,20 @@ def open_game(browser, server, query="", width=1365, height=768, scale=1.0, mobi
     return page
 
 
+def wire_bytes(page):
+    """The bytes the page's requests took off the network. Per request, what its end reports, or
+    what its pieces brought where its end reports none (the wasm, preloaded by the page's head and
+    streamed into the compiler by a fetch of its own, ends as "aborted")."""
+    ended, pieces = {}, {}
+    for e in page.events:
+        params = e["params"]
+        if e["method"] == "Network.loadingFinished":
+            ended[params["requestId"]] = params.get("encodedDataLength", 0)
+        elif e["method"] == "Network.dataReceived":
+            pieces[params["requestId"]] = pieces.get(params["requestId"], 0) + params.get("encodedDataLength", 0)
+    return sum(max(ended.get(r, 0), pieces.get(r, 0)) for r in set(ended) | set(pieces))
+
+
 def errors_of(page):
     return page.console_lines(ERROR_KINDS)
 
@@ -215,8 +229,7 @@ def checks(run, server, browser):
             timings.append(round(page.evaluate("vorrelPage.firstFrameMs")))
         desktop_page["page"] = page
         run.figures["first frame ms"] = ", ".join(str(t) for t in timings)
-        transferred = sum(e["params"].get("encodedDataLength", 0) for e in page.events
-                          if e["method"] == "Network.loadingFinished")
+        transferred = wire_bytes(page)
         run.figures["bytes transferred"] = transferred
         assert not errors_of(page), "console errors: %s" % errors_of(page)
         assert first <= FIRST_FRAME_BUDGET_MS, "first frame after %d ms" % first
@@ -407,6 +420,51 @@ def checks(run, server, browser):
     upright_checks(run, server, browser)
 
 
+# The board's middle on a phone of three device pixels a CSS pixel, against one of one scaled up
+# bicubically: a picture drawn at the screen's resolution carries far more fine detail.
+SHARP_AT_THREE = 2.0
+
+
+def screenshot_luma(page, box):
+    """The luma of the page's pixels in CSS box [x0, y0, x1, y1], at its device pixels."""
+    import numpy
+    x0, y0, x1, y1 = box
+    raw = base64.b64decode(page.send("Page.captureScreenshot", format="png", clip={
+        "x": x0, "y": y0, "width": x1 - x0, "height": y1 - y0, "scale": 1})["data"])
+    image = png.decode(raw)
+    rgb = numpy.array([list(row) for row in image.rows], dtype=numpy.float64)
+    rgb = rgb.reshape(image.height, image.width, image.channels)[:, :, :3]
+    return rgb @ numpy.array([0.299, 0.587, 0.114])
+
+
+def cubic(t):
+    """Keys' cubic convolution (a = -0.5), as image programs' bicubic scaling."""
+    import numpy
+    t = numpy.abs(t)
+    return numpy.where(t < 1, (1.5 * t - 2.5) * t * t + 1, numpy.where(t < 2, ((-0.5 * t + 2.5) * t - 4) * t + 2, 0))
+
+
+def bicubic_up(luma, k):
+    """`luma` scaled up k times each way, bicubically (edges clamped)."""
+    import numpy
+
+    def weights(n):
+        u = (numpy.arange(n * k) + 0.5) / k - 0.5
+        base = numpy.floor(u).astype(int)
+        m = numpy.zeros((n * k, n))
+        for i in range(-1, 3):
+            numpy.add.at(m, (numpy.arange(n * k), numpy.clip(base + i, 0, n - 1)), cubic(u - (base + i)))
+        return m / m.sum(axis=1, keepdims=True)
+
+    return weights(luma.shape[0]) @ luma @ weights(luma.shape[1]).T
+
+
+def laplacian_energy(luma):
+    """Mean squared 4-neighbour Laplacian over the inner pixels."""
+    d = 4 * luma[1:-1, 1:-1] - luma[:-2, 1:-1] - luma[2:, 1:-1] - luma[1:-1, :-2] - luma[1:-1, 2:]
+    return float((d * d).mean())
+
+
 # Phones held upright and turned: the board turned a quarter, sizes a finger can hit, and a turn in
 # either direction mid-level keeps the game and shows what a fresh load at the new shape shows.
 PHONE_SHAPES = [(390, 844), (360, 640), (844, 390), (820, 1180)]
@@ -510,7 +568,29 @@ def upright_checks(run, server, browser):
         assert not errors_of(page), "console errors: %s" % errors_of(page)
         browser.close_page(page)
 
+    def sharp_at_three():
+        crops = {}
+        for ratio in (1.0, 3.0):
+            page = open_game(browser, server, "?seed=1&noads=1", 390, 844, ratio, mobile=True)
+            state = start_level(page, tap)
+            page.pump(0.5)
+            state = wait_state(page, lambda s: s["playing"] and not s["selected"], 10, "a still board")
+            # The board's middle, its central fifth each way, in CSS pixels (the same at both ratios).
+            x0, y0, x1, y1 = state["tileBox"]
+            k = ratio
+            box = [round(v / k) for v in (x0 + (x1 - x0) * 2 / 5, y0 + (y1 - y0) * 2 / 5,
+                                          x0 + (x1 - x0) * 3 / 5, y0 + (y1 - y0) * 3 / 5)]
+            crops[ratio] = (box, screenshot_luma(page, box))
+            browser.close_page(page)
+        (box1, small), (box3, large) = crops[1.0], crops[3.0]
+        assert box1 == box3, "the board's middle is at %s at one device pixel a CSS pixel, %s at three" % (box1, box3)
+        assert large.shape == (small.shape[0] * 3, small.shape[1] * 3), "%s against %s" % (large.shape, small.shape)
+        ratio = laplacian_energy(large) / laplacian_energy(bicubic_up(small, 3))
+        run.figures["DPR-3 board detail over DPR-1 blown up"] = "%.2f" % ratio
+        assert ratio >= SHARP_AT_THREE, "the DPR-3 board has %.2f times the detail of the DPR-1 one blown up" % ratio
+
     run.check("tile and button sizes on phones upright and sideways", sizes_by_shape)
+    run.check("a DPR-3 phone's board carries its own pixels' detail", sharp_at_three)
     run.check("a phone turned mid-level both ways keeps the game and shows a fresh load's picture", turns_mid_level)
     run.check("autoplay on an upright phone plays the wide game", upright_autoplay)
 

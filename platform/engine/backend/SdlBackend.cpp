@@ -206,6 +206,13 @@ bool SdlBackend::openWindow(std::string& error) {
     // has WebGL, and only it fills the canvas at the device's pixel ratio.
 #ifdef __EMSCRIPTEN__
     const bool accelerated = true;
+    // WebGL clears the canvas after each frame it shows unless asked to keep it; kept, a frame
+    // draws only where something changed, which on a still level is a few pixels of the timer bar
+    // instead of the whole board (read back whole by a browser without a GPU).
+    keptCanvas_ = EM_ASM_INT({
+        if (typeof EGL != 'undefined') EGL.contextAttributes.preserveDrawingBuffer = true;
+        return typeof EGL != 'undefined' ? 1 : 0;
+    });
 #else
     const char* driverAsked = std::getenv("SDL_RENDER_DRIVER");
     const bool accelerated = driverAsked && *driverAsked;
@@ -517,7 +524,7 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
 
 bool SdlBackend::showKeptPicture() {
     // Only a picture drawn and presented whole since the window last changed is worth showing.
-    if (kind_ != BackendKind::Window || !window_ || !keepsPicture() || !presented_ ||
+    if (kind_ != BackendKind::Window || !window_ || !drawer_ || !drawer_->software() || !presented_ ||
         RedrawMark::isWholeRaised())
         return false;
     return SDL_UpdateWindowSurface(window_) == 0;

@@ -26,7 +26,9 @@ public:
     Renderer& renderer() override { return *drawer_; }
     void present() override;
     bool showKeptPicture() override;
-    bool keepsPicture() const override { return drawer_ && drawer_->software(); }
+    // A software window keeps its pixels; so does the browser's canvas, asked to keep its drawing
+    // buffer: both draw only what changed.
+    bool keepsPicture() const override { return drawer_ && (drawer_->software() || keptCanvas_); }
     Vec2 outputScale() const override;
     bool beginCanvas(Size size) override;
     void drawCanvas(const Rect& onto) override;
@@ -96,10 +98,11 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     std::unique_ptr<FontCache> fonts_;
     std::string rendererName_;
-    SingleTouch touch_;      // the mouse and every finger
-    bool presented_ = false; // a frame was presented since the window's picture was last lost
-    Size windowed_;          // the window's size when not full screen
-    SDL_Point windowedAt_{}; // and its place
+    SingleTouch touch_;       // the mouse and every finger
+    bool keptCanvas_ = false; // the browser's WebGL canvas keeps its pixels between frames
+    bool presented_ = false;  // a frame was presented since the window's picture was last lost
+    Size windowed_;           // the window's size when not full screen
+    SDL_Point windowedAt_{};  // and its place
     bool windowedKnown_ = false;
     bool background_ = false;
     // Window frames are read back before they are presented (the back buffer is gone after).
