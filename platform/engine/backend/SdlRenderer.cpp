@@ -250,7 +250,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
             dst = {x0, y0, int(std::lround(shown.x + shown.w)) - x0,
                    int(std::lround(shown.y + shown.h)) - y0};
         }
-        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h);
+        const double across = double(plan.w) / double(sw);
+        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h, across);
             copy.texture) {
             SDL_SetTextureBlendMode(copy.texture, blend);
             SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
