@@ -19,21 +19,29 @@ BoardMatrix dealt(long seed, int kindCount) {
     return m;
 }
 
-// Arguments: level index, node budget.
+// Arguments: level index, node budget. Each iteration plans the same eight boards (seeds 1 to 8), so
+// every run averages the same plans however many iterations the timing takes.
 void BM_PlanLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int budget = static_cast<int>(state.range(1));
     const SlideModel slide = boardSlideFor(level);
-    long seed = 1;
+    constexpr int kBoards = 8;
+    std::vector<BoardMatrix> boards;
+    for (long seed = 1; seed <= kBoards; ++seed)
+        boards.push_back(dealt(seed, 38));
     size_t planned = 0, runs = 0;
     for (auto _ : state) {
-        const BoardMatrix m = dealt(seed++, 38);
-        const std::vector<PlannedMove> plan = planMoves(m, slide, budget);
-        planned += plan.size();
-        ++runs;
-        benchmark::DoNotOptimize(plan.data());
+        for (const BoardMatrix& m : boards) {
+            const std::vector<PlannedMove> plan = planMoves(m, slide, budget);
+            planned += plan.size();
+            ++runs;
+            benchmark::DoNotOptimize(plan.data());
+        }
     }
     state.counters["pairs_planned"] = runs ? double(planned) / double(runs) : 0;
+    // CPU seconds per plan.
+    state.counters["plan_time"] =
+        benchmark::Counter(kBoards, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlanLevel)
     ->Args({0, 1500})
