@@ -1,7 +1,7 @@
-// One frame of steady play (clock running, nothing touched), headless: time and heap allocations,
-// for the whole frame and for the screen's own per-frame step; and a frame of play that is drawn,
-// with the area its draws cover, and the same frame drawn whole. Its own main closes the game before the
-// process's statics go.
+// One frame of steady play (clock running, nothing touched), headless: time, heap allocations and
+// pictures scaled anew, for the whole frame and for the screen's own per-frame step; and a frame of
+// play that is drawn, with the area its draws cover, and the same frame drawn whole. Its own main
+// closes the game before the process's statics go.
 #include "../tests/support/GameReset.h"
 #include "app/AppShell.h"
 #include "app/RandomSeed.h"
@@ -110,12 +110,17 @@ template <class Fn> void measure(benchmark::State& state, Fn&& oneFrame, engine:
         keepTheLevelRunning();
         oneFrame();
     }
+    const engine::Renderer& r = engine::Stage::get().backend().renderer();
     const long start = allocations.load();
+    const unsigned copiesBefore = r.callMix().scaledCopies;
     for (int i = 0; i < 120; ++i) {
         keepTheLevelRunning();
         oneFrame();
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - start) / 120.0;
+    // Pictures scaled anew to their drawn size: none once play has been drawn (a shrinking clock
+    // bar is cut from one copy).
+    state.counters["scaled_copies"] = double(r.callMix().scaledCopies - copiesBefore);
 }
 
 void BM_SteadyPlayFrame(benchmark::State& state) {

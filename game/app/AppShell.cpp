@@ -15,7 +15,10 @@
 #include <engine/PixelBudget.h>
 #include <engine/Stage.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 AppShell::~AppShell() = default;
 
@@ -65,10 +68,43 @@ bool AppShell::turnFrame(engine::Size frame) {
     return true;
 }
 
+namespace {
+
+// The frame is the window's drawable (adoptDrawable): a window moved back to a display of one
+// pixel a unit draws at its pixels again.
+bool s_frameFromDrawable = false;
+
+// A high-DPI window's drawable has more pixels than the window has screen units: frames of the
+// frame's shape are drawn at the drawable's size, not drawn smaller and scaled up once more. A
+// window resized by hand keeps its frame, letterboxed, as does one in full screen.
+void adoptDrawable(engine::Stage& stage, engine::Size output) {
+    const std::optional<engine::WindowPlace> window = stage.backend().windowPlace();
+    const engine::Size frame = stage.view()->frameSize();
+    if (!window || window->fullscreen || output == frame) return;
+    const bool dense = output.width > window->size.width + 0.5f;
+    if (!dense && !s_frameFromDrawable) return;
+    // The same shape, to a pixel: the layout and what the player sees stay as they are.
+    if (std::fabs(output.width * frame.height - output.height * frame.width) >
+        std::max(output.width, output.height))
+        return;
+    const engine::Size drawn = engine::fitPixelBudget(output);
+    if (!stage.backend().setFrameSize(drawn)) return;
+    stage.view()->setFrameSize(stage.backend().framePixels());
+    s_frameFromDrawable = dense;
+    engine::log("frame drawn at the drawable's %g x %g", drawn.width, drawn.height);
+}
+
+} // namespace
+
 bool AppShell::followOutput(engine::Size output) {
-    const engine::View* view = engine::Stage::exists() ? engine::Stage::get().view() : nullptr;
+    engine::Stage* stage = engine::Stage::exists() ? &engine::Stage::get() : nullptr;
+    const engine::View* view = stage ? stage->view() : nullptr;
+    if (!view) return false;
     // Within one orientation the layout stays, letterboxed in the window.
-    if (!view || isUprightFrame(output) == isUprightFrame(view->frameSize())) return false;
+    if (isUprightFrame(output) == isUprightFrame(view->frameSize())) {
+        adoptDrawable(*stage, output);
+        return false;
+    }
     engine::log("frame turned: %g x %g", output.width, output.height);
     return turnFrame(output);
 }
@@ -91,7 +127,10 @@ void AppShell::adoptDisplayFrame() {
 bool AppShell::launch() {
     engine::Stage& stage = engine::Stage::get();
     if (!stage.view()) stage.setView(engine::View::create(kWindowTitle, stage.backend().framePixels()));
+    s_frameFromDrawable = false;
+    adoptDrawable(stage, stage.backend().outputPixels());
     chooseLayoutForFrame(stage);
+    stage.followOutputScale(); // the check loads each picture from the set it is drawn from
     if (checkResources_) {
         resourceReport_ = checkGameResources();
         if (!resourceReport_.ok()) return false;

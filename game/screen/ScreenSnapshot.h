@@ -33,9 +33,9 @@ struct ScreenSnapshot {
     std::optional<logic::BoardPos> selected;
     bool boardTouchEnabled = false;
 
-    // What is up, beside the nodes' own visibility.
+    // The screen's own flags of what is up, beside the nodes' visibility.
     bool readyShown = false; // the ready overlay
-    bool exitShown = false;  // the exit popup
+    bool exitShown = false;  // the exit popup was opened (the flag stays up under the rate dialog)
     bool rateShown = false;  // the rate-or-quit dialog
 
     // The keyboard's focus frame, and the board cell its cursor is on.

@@ -104,9 +104,10 @@ public:
     // The frame drawn into, in pixels: what lies wholly outside it is not drawn. Empty: unknown.
     Size frameSize() const { return frame_; }
     void setFrameSize(Size frame) { frame_ = frame; }
-    // How many draws took each SDL path since the last reset.
+    // How many draws took each SDL path since the start, and how many pictures were scaled anew to
+    // their drawn size (software: a steady scene makes none after its first frame).
     struct DrawCallMix {
-        unsigned copies = 0, rotated = 0, triangles = 0, fills = 0;
+        unsigned copies = 0, rotated = 0, triangles = 0, fills = 0, scaledCopies = 0;
     };
     virtual DrawCallMix callMix() const { return {}; }
 

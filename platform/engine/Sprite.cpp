@@ -89,6 +89,10 @@ void TextureCache::setScale(int scale) {
     scale_ = scale;
     for (auto& [path, texture] : textures_) {
         if (!texture->isAlive()) continue;
+        // A picture only the 1x set has stays as it is.
+        int found = 1;
+        variantOf(path, scale_, found);
+        if (float(found) == texture->scale()) continue;
         std::string error;
         RefPtr<Texture> fresh = load(path, error);
         if (fresh && fresh->width() == texture->width() && fresh->height() == texture->height())

@@ -8,6 +8,9 @@
 #include "Ticker.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,7 +60,7 @@ bool Stage::start(Application& app, const StageOptions& options) {
     // A new output starts from the 1x set; its first frame picks the set for its own scale.
     pixelScale_ = 1;
     textures_->setScale(1);
-    backend_ = makeBackend(options.backend.kind);
+    backend_ = options.makeBackend ? options.makeBackend() : makeBackend(options.backend.kind);
     if (!backend_ || !backend_->open(options.backend, error_)) {
         if (error_.empty()) error_ = "no backend";
         backend_.reset();
@@ -224,6 +227,7 @@ int Stage::pictureSetFor(float pixelScale) {
 }
 
 void Stage::followOutputScale() {
+    if (!view_) return;
     const Affine root = view_->designToFrameTransform();
     // Drawn on the frame-sized canvas (drawTarget), the scene has the frame's pixels to fill.
     const Vec2 out = drawsOnCanvas() ? Vec2{1, 1} : backend_->outputScale();
@@ -458,8 +462,17 @@ void Stage::changeScene(RefPtr<Scene> scene, float seconds) {
     if (old) {
         // The scene gone may have held the last use of some pictures.
         old = nullptr;
-        textures_->releaseUnused();
+        releaseMemory();
     }
+}
+
+void Stage::releaseMemory() {
+    textures_->releaseUnused();
+#ifdef __GLIBC__
+    // Large pictures freed leave the C library's heap with room it keeps for later (it raises its
+    // threshold for giving blocks their own mapping after each large one freed): hand it back.
+    malloc_trim(0);
+#endif
 }
 
 void Stage::enter(Node& root) {
@@ -478,7 +491,7 @@ void Stage::finishTransition() {
     running_ = t->in_;
     // The scene gone may have held the last use of some pictures.
     t = nullptr;
-    textures_->releaseUnused();
+    releaseMemory();
 }
 
 void Stage::collectTouchTargets(Node* node) {

@@ -34,6 +34,9 @@ enum class AudioKind { Device, Silent, Recording };
 
 struct StageOptions {
     BackendOptions backend;
+    // A backend of the caller's own making, opened with `backend` (tests: a high-DPI window
+    // played by a headless backend); empty: the one of backend.kind.
+    std::function<std::unique_ptr<Backend>()> makeBackend;
     AudioKind audio = AudioKind::Silent;
     std::string resourceRoot; // default search path
     std::string settingsFile; // empty: in-memory settings
@@ -156,6 +159,10 @@ public:
     float pixelScale() const { return pixelScale_; }
     // The set for `pixelScale`: the smallest at least as large, the largest beyond it.
     static int pictureSetFor(float pixelScale);
+    // Picks the picture set for the output's pixels per design unit, and the text scale. Every
+    // drawn frame does; called once the view's design is set, pictures loaded after come from
+    // the right set at once instead of being loaded again at the first frame.
+    void followOutputScale();
 
     // ---- caches, owned by the stage: their textures go when it closes the backend
     TextureCache& textures() { return *textures_; }
@@ -226,8 +233,6 @@ private:
         Affine root; // design units to its pixels
     };
     DrawTarget drawTarget();
-    // Picks the picture set for the output's pixels per design unit, and the text scale.
-    void followOutputScale();
     // True where the window scales frames once more and only what changed is drawn.
     bool drawsOnCanvas() const;
     // This frame's draws, in the pixels of what is drawn into (`root` from design units,
@@ -238,6 +243,8 @@ private:
     // Hands the ticker to a root (a scene, the overlay), which hands it on to every node entering
     // its tree.
     void enter(Node& root);
+    // After a scene has gone: lets go of the pictures nothing holds and of the heap's free room.
+    void releaseMemory();
     void collectTouchTargets(Node* node);
     void collectKeyTargets(Node* node);
 

@@ -230,3 +230,154 @@ TEST(AppShell, FullScreenAfterTheFirstFrameKeepsTheLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// A window on a display of `density` pixels a screen unit, played by a headless backend: the
+// window keeps its size in units, the drawable has `density` times its pixels, and SDL's
+// logical size would scale the frame over the drawable. A change of density (the window moved
+// to another display) is reported at the next poll, as SDL reports a resized drawable.
+class HighDpiWindow : public engine::Backend {
+public:
+    HighDpiWindow(engine::Size window, float density)
+        : inner_(engine::makeBackend(engine::BackendKind::Headless)), window_(window), density_(density) {}
+    void moveToDisplay(float density) {
+        density_ = density;
+        moved_ = true;
+    }
+    void resize(engine::Size window) {
+        window_ = window;
+        moved_ = true;
+    }
+
+    bool open(const engine::BackendOptions& options, std::string& error) override {
+        return inner_->open(options, error);
+    }
+    void setTitle(const std::string& title) override { inner_->setTitle(title); }
+    void pollEvents(engine::BackendEvents& sink) override {
+        inner_->pollEvents(sink);
+        if (moved_) sink.onOutputResized(outputPixels());
+        moved_ = false;
+    }
+    engine::Renderer& renderer() override { return inner_->renderer(); }
+    void present() override { inner_->present(); }
+    bool keepsPicture() const override { return inner_->keepsPicture(); }
+    engine::Vec2 outputScale() const override {
+        const engine::Size out = outputPixels(), frame = framePixels();
+        return {out.width / frame.width, out.height / frame.height};
+    }
+    bool beginCanvas(engine::Size size) override { return inner_->beginCanvas(size); }
+    void drawCanvas(const engine::Rect& onto) override { inner_->drawCanvas(onto); }
+    engine::Size framePixels() const override { return inner_->framePixels(); }
+    void toggleFullscreen() override {}
+    bool setFrameSize(engine::Size size) override { return inner_->setFrameSize(size); }
+    engine::Size outputPixels() const override {
+        return {window_.width * density_, window_.height * density_};
+    }
+    bool saveScreenshot(const std::string& path, std::string& error) override {
+        return inner_->saveScreenshot(path, error);
+    }
+    engine::Color4B readPixel(int x, int y) override { return inner_->readPixel(x, y); }
+    bool readFrame(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) override {
+        return inner_->readFrame(rgba, w, h, error);
+    }
+    std::optional<engine::WindowPlace> windowPlace() const override {
+        engine::WindowPlace place;
+        place.size = window_;
+        return place;
+    }
+    engine::RefPtr<engine::Texture> loadTexture(const std::string& path, std::string& error) override {
+        return inner_->loadTexture(path, error);
+    }
+    bool decodeImage(const std::string& path, engine::PixelImage& out, std::string& error) override {
+        return inner_->decodeImage(path, out, error);
+    }
+    engine::RefPtr<engine::Texture> makePixelTexture(int w, int h) override {
+        return inner_->makePixelTexture(w, h);
+    }
+    engine::RefPtr<engine::Texture> renderText(const std::string& text, const engine::TextStyle& style,
+                                               std::string& error) override {
+        return inner_->renderText(text, style, error);
+    }
+    void keepScreenOn(bool on) override { inner_->keepScreenOn(on); }
+    bool openUrl(const std::string&) override { return false; }
+    double seconds() const override { return inner_->seconds(); }
+    void sleep(double s) override { inner_->sleep(s); }
+
+private:
+    std::unique_ptr<engine::Backend> inner_;
+    engine::Size window_;
+    float density_;
+    bool moved_ = false;
+};
+
+struct DrawnFrame {
+    engine::Size frame, view, read;
+    int pictureSet = 0;
+};
+
+DrawnFrame drawnFrame(driver::Driver& d) {
+    engine::Stage& stage = d.stage();
+    d.step(1);
+    DrawnFrame f{stage.backend().framePixels(), stage.view()->frameSize(), {}, stage.textures().scale()};
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_TRUE(stage.backend().readFrame(rgba, w, h, error)) << error;
+    f.read = {float(w), float(h)};
+    return f;
+}
+
+// A window of 1365 x 768 units whose drawable has two or three pixels a unit draws its frames at
+// the drawable's pixels, from the drawable's picture set, in the same layout; moved to a display of
+// one pixel a unit it draws at the window's pixels again; a window resized by hand keeps its frame.
+TEST(AppShell, AHighDpiDrawableIsDrawnAtItsOwnPixels) {
+    constexpr engine::Size kWindow{1365, 768};
+    struct Case {
+        float density;
+        engine::Size frame;
+        int set;
+    };
+    const Case cases[] = {{1, kWindow, 1}, {2, {2730, 1536}, 2}, {3, {4095, 2304}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density);
+        HighDpiWindow* window = nullptr;
+        driver::DriverOptions o;
+        o.frameSize = kWindow;
+        o.headlessRoom = {4095, 2304};
+        o.makeBackend = [&] {
+            auto made = std::make_unique<HighDpiWindow>(kWindow, c.density);
+            window = made.get();
+            return made;
+        };
+        AppShell app;
+        driver::Driver d(app, o);
+        ASSERT_TRUE(d.started()) << d.stage().error();
+        const DrawnFrame first = drawnFrame(d);
+        EXPECT_EQ(first.frame, c.frame);
+        EXPECT_EQ(first.view, c.frame);
+        EXPECT_EQ(first.read, c.frame);
+        EXPECT_EQ(first.pictureSet, c.set);
+        EXPECT_EQ(d.stage().visibleSize(), kWindow) << "the layout stays in design units";
+        EXPECT_EQ(d.stage().files().searchPaths().front(), "CSD16x9");
+        EXPECT_EQ(d.stage().backend().outputScale(), engine::Vec2(1, 1)) << "not scaled once more";
+
+        window->moveToDisplay(2);
+        const DrawnFrame moved = drawnFrame(d);
+        EXPECT_EQ(moved.frame, engine::Size(2730, 1536));
+        EXPECT_EQ(moved.read, engine::Size(2730, 1536));
+        EXPECT_EQ(moved.pictureSet, 2);
+
+        window->moveToDisplay(1);
+        const DrawnFrame back = drawnFrame(d);
+        EXPECT_EQ(back.frame, kWindow);
+        EXPECT_EQ(back.read, kWindow);
+        EXPECT_EQ(back.pictureSet, 1);
+        EXPECT_EQ(d.stage().visibleSize(), kWindow);
+
+        window->resize({1500, 844});
+        EXPECT_EQ(drawnFrame(d).frame, kWindow) << "letterboxed, as before";
+    }
+}
+
+} // namespace

@@ -36,6 +36,7 @@ Driver::Driver(engine::Application& app, DriverOptions options)
     so.backend.headlessRoom = options.headlessRoom;
     so.audio = options.audio;
     so.arrivingLater = options.arrivingLater;
+    so.makeBackend = options.makeBackend;
     so.resourceRoot =
         options.resourceRoot.empty() ? std::string(VORREL_TEST_RESOURCES) : options.resourceRoot;
     so.settingsFile = dataDir_.empty() ? std::string() : dataDir_ + "/settings.json";

@@ -5,6 +5,7 @@
 #include <engine/Log.h>
 #include <engine/Stage.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct DriverOptions {
     std::string dataDir;                    // empty: a fresh temporary folder removed by the driver
     bool keepDataDir = false;               // leave the folder behind (restart tests)
     std::vector<std::string> arrivingLater; // StageOptions::arrivingLater
+    std::function<std::unique_ptr<engine::Backend>()> makeBackend; // StageOptions::makeBackend
 };
 
 class Driver {

@@ -4,6 +4,7 @@
 #include "MediaFixture.h"
 
 #include <engine/Sprite.h>
+#include <engine/Widgets.h>
 
 using namespace engine;
 using namespace media_test;
@@ -90,4 +91,30 @@ TEST_F(PictureSets, AChangeOfScaleGivesHeldPicturesTheirNewSetInPlace) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->texture->pixelWidth(), 8) << "the sheet's atlas too";
     EXPECT_EQ(r->texture->width(), 4);
+}
+
+// A bar drawn at its design size in a frame of 2.8125 pixels a unit (3840 x 2160 over a design of
+// 1365 x 768), shrinking a source pixel at a time as a level's clock does: every length is the left
+// part of the one copy scaled for the longest, not a copy of its own.
+TEST_F(PictureSets, AShrinkingBarAtAFractionalScaleIsCutFromOneScaledCopy) {
+    writeSolid("bar.tga", 300, 8, kRed);
+    app.design = {1365, 768};
+    start(BackendKind::Headless, {3840, 2160});
+    RefPtr<ProgressBar> bar = ProgressBar::create("bar.tga");
+    ASSERT_TRUE(bar);
+    bar->setAnchor({0, 0});
+    bar->setPosition(10, 10);
+    scene->addChild(bar);
+    stage().frame();
+    const unsigned made = stage().backend().renderer().callMix().scaledCopies;
+    EXPECT_EQ(made, 1u) << "the bar is drawn through a copy at its drawn size";
+    for (int width = 299; width >= 200; --width) {
+        bar->setPercent(100.0f * float(width) / 300.0f);
+        stage().frame();
+    }
+    EXPECT_EQ(stage().backend().renderer().callMix().scaledCopies, made);
+    // Its end where 210 design units land (590.6 frame pixels), the frame's black beyond.
+    const int y = 2160 - int(14 * 2.8125);
+    EXPECT_EQ(stage().backend().readPixel(588, y), kRed);
+    EXPECT_EQ(stage().backend().readPixel(593, y), Color4B(0, 0, 0, 255));
 }

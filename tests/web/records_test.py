@@ -10,13 +10,17 @@ lines are the figures and `N passed, N failed`."""
 
 import json
 import os
+import re
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Chromium, FileServer  # noqa: E402
 from phone_checks import worker_files  # noqa: E402
-from web_test import Run, check_board_shown, click, errors_of, inspect, open_game, start_level, wait_state  # noqa: E402
+from web_test import (Run, check_board_shown, click, errors_of, inspect, open_game, start_level,  # noqa: E402
+                      wait_state, wire_bytes)
 
 FIRST_LOAD = ["index.html", "vorrel.js", "vorrel.wasm", "vorrel.data"]
 FIRST_LOAD_BUDGET = 1500 * 1000   # compressed bytes, 1x pictures, no music
@@ -283,10 +287,9 @@ def checks(run, server, build, root):
             page.send("Page.navigate", url=server.url("index.html"))
             page.wait_for("window.vorrelPage && vorrelPage.firstFrameMs !== null", 60, "the first frame on " + name)
             first = page.evaluate("vorrelPage.firstFrameMs")
-            finished = [e["params"] for e in page.events if e["method"] == "Network.loadingFinished"]
             encodings = sorted({e["params"]["response"]["headers"].get("Content-Encoding", "none")
                                 for e in page.events if e["method"] == "Network.responseReceived"})
-            wire = sum(f.get("encodedDataLength", 0) for f in finished)
+            wire = wire_bytes(page)
             page.wait_for("Module.vorrelLate.arrived.length > 0", 60, "the music after the first frame on " + name)
             browser.close_page(page)
             return first, "%d bytes on the wire, %s" % (wire, "/".join(encodings))
@@ -326,6 +329,34 @@ def checks(run, server, build, root):
         return sorted(page.evaluate("caches.open('%s').then(c => c.keys()).then(k => k.map(r => "
                                     "new URL(r.url).pathname.slice(1)))" % name))
 
+    def damaged_file_after_first_frame(browser):
+        # A copy of the site whose package holds a broken button picture (one the splash does not
+        # draw): the check of the game's files runs after the first frame, and still stops the game.
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            shutil.copytree(build, site, ignore=shutil.ignore_patterns("*.gz", "*.br", "test-shots"))
+            with open(os.path.join(site, "vorrel.js")) as f:
+                start, end = map(int, re.search(r'"filename":"/resources/Commons/btn_ok.png","start":(\d+),"end":(\d+)',
+                                                f.read()).groups())
+            with open(os.path.join(site, "vorrel.data"), "r+b") as f:
+                f.seek(start + 40)  # past the PNG's header: the picture's data
+                f.write(bytes(end - start - 40))
+            own = FileServer(site)
+            try:
+                page = open_game(browser, own)
+                page.wait_for("(() => { const e = document.getElementById('status'); return e.style.display !== 'none'"
+                              " && e.textContent.indexOf('could not start') >= 0; })()", 20,
+                              "the page to say the game could not start")
+                errors = errors_of(page)
+                assert any("btn_ok.png" in e for e in errors), errors
+                assert any("damaged or incomplete" in e for e in errors), errors
+                steps = page.evaluate("vorrelPage.steps")
+                page.pump(0.5)
+                assert page.evaluate("vorrelPage.steps") == steps, "the game steps on with a damaged file"
+                browser.close_page(page)
+            finally:
+                own.close()
+
     def picture_sets(browser):
         scales = [int(s) for s in open(os.path.join(root, "cmake", "web", "package", "scales.txt")).read().split()]
         page = open_game(browser, server)
@@ -345,8 +376,7 @@ def checks(run, server, build, root):
         page.wait_for("window.vorrelPage && vorrelPage.firstFrameMs !== null", 30, "the first frame at 3x")
         page.wait_for("Module.vorrelLate.arrived.length > 0", 60, "the music")
         page.pump(0.5)
-        finished = sum(e["params"].get("encodedDataLength", 0) for e in page.events
-                       if e["method"] == "Network.loadingFinished")
+        finished = wire_bytes(page)
         urls = [e["params"]["request"]["url"] for e in page.events if e["method"] == "Network.requestWillBeSent"]
         assert any(u.endswith("vorrel-@3x.data") for u in urls), urls
         assert not [u for u in urls if "vorrel-@2x" in u], urls
@@ -397,6 +427,8 @@ def checks(run, server, build, root):
     run.check("damaged records: set aside once, copies bounded", lambda: with_browser(damaged_records))
     run.check("the first load within %d compressed bytes" % FIRST_LOAD_BUDGET, first_load_size)
     run.check("the music comes after the first frame and plays", lambda: with_browser(music_after_first_frame))
+    run.check("a damaged game file found after the first frame stops the game with its name",
+              lambda: with_browser(damaged_file_after_first_frame))
     run.check("each screen density fetches its own picture set", lambda: with_browser(picture_sets))
     run.check("the first frame on fast and slow 4G", lambda: with_browser(network_profiles))
     run.check("an idle page costs next to nothing", lambda: with_browser(idle_cost))

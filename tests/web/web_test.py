@@ -91,6 +91,20 @@ def open_game(browser, server, query="", width=1365, height=768, scale=1.0, mobi
     return page
 
 
+def wire_bytes(page):
+    """The bytes the page's requests took off the network. Per request, what its end reports, or
+    what its pieces brought where its end reports none (the wasm, preloaded by the page's head and
+    streamed into the compiler by a fetch of its own, ends as "aborted")."""
+    ended, pieces = {}, {}
+    for e in page.events:
+        params = e["params"]
+        if e["method"] == "Network.loadingFinished":
+            ended[params["requestId"]] = params.get("encodedDataLength", 0)
+        elif e["method"] == "Network.dataReceived":
+            pieces[params["requestId"]] = pieces.get(params["requestId"], 0) + params.get("encodedDataLength", 0)
+    return sum(max(ended.get(r, 0), pieces.get(r, 0)) for r in set(ended) | set(pieces))
+
+
 def errors_of(page):
     return page.console_lines(ERROR_KINDS)
 
@@ -215,8 +229,7 @@ def checks(run, server, browser):
             timings.append(round(page.evaluate("vorrelPage.firstFrameMs")))
         desktop_page["page"] = page
         run.figures["first frame ms"] = ", ".join(str(t) for t in timings)
-        transferred = sum(e["params"].get("encodedDataLength", 0) for e in page.events
-                          if e["method"] == "Network.loadingFinished")
+        transferred = wire_bytes(page)
         run.figures["bytes transferred"] = transferred
         assert not errors_of(page), "console errors: %s" % errors_of(page)
         assert first <= FIRST_FRAME_BUDGET_MS, "first frame after %d ms" % first

@@ -13,10 +13,11 @@ bool ScaledCopies::fits(int w, int h) const {
 }
 
 ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
-                                     int h) {
+                                     int h, double scale) {
     if (!fits(w, h) || source.w <= 0) return {};
-    const int scale = int(std::lround(1000.0 * double(w) / double(source.w)));
-    const Key key{serial, source.x, source.y, source.h, h, scale};
+    // Not w / source.w: a bar a pixel shorter rounds to a scale a thousandth off, and would make a
+    // copy (and a map entry) at nearly every length.
+    const Key key{serial, source.x, source.y, source.h, h, int(std::lround(1000.0 * scale))};
     ++uses_;
     auto it = copies_.find(key);
     if (it != copies_.end() && it->second.sw >= source.w) {
@@ -25,6 +26,7 @@ ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, cons
     }
     SDL_Texture* copy = make(texture, source, w, h);
     if (!copy) return {};
+    ++made_;
     if (it != copies_.end()) {
         pixels_ -= (long long)it->second.w * key.h;
         SDL_DestroyTexture(it->second.texture);

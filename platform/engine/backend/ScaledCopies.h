@@ -18,14 +18,15 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // The `source` pixels of `texture` (picture `serial`) scaled to w x h: a texture and the part
-    // of it that holds them; null when none can be made. A source cut shorter from the right at the
-    // same scale (a shrinking bar) is the left part of the copy made for the longest one.
+    // The `source` pixels of `texture` (picture `serial`) scaled to w x h, `scale` copy pixels to a
+    // source pixel across (as drawn, before w was rounded): a texture and the part of it that holds
+    // them; null when none can be made. A source cut shorter from the right at the same scale (a
+    // shrinking bar) is the left part of the copy made for the longest one.
     struct Part {
         SDL_Texture* texture = nullptr;
         SDL_Rect rect{};
     };
-    Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h);
+    Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h, double scale);
     // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
     // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
     // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
@@ -34,6 +35,7 @@ public:
     void setBudget(long long pixels) { budget_ = pixels; }
     long long pixels() const { return pixels_; }
     size_t size() const { return copies_.size(); }
+    unsigned made() const { return made_; } // copies scaled so far
     void clear();
 
 private:
@@ -65,6 +67,7 @@ private:
     long long budget_ = 8 << 20;
     long long pixels_ = 0;
     uint64_t uses_ = 0;
+    unsigned made_ = 0;
 };
 
 } // namespace engine

@@ -238,8 +238,20 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     }
 
     if (!rotated && usesScaledCopy(plan, src.w, src.h, k)) {
-        const SDL_Rect dst = copyPixels(plan);
-        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), src, dst.w, dst.h);
+        SDL_Rect dst = copyPixels(plan);
+        SDL_Rect part = src;
+        // A picture larger than the frame (a background wider than the screen) is copied only as
+        // far as the frame shows it, in whole source pixels: the same part every frame it stays.
+        const double frameArea = double(frame_.width) * double(frame_.height);
+        if (double(dst.w) * double(dst.h) > frameArea) {
+            SDL_FRect shown{float(dst.x), float(dst.y), float(dst.w), float(dst.h)};
+            if (!cutToFrame(part, shown, frame_, frameArea)) return;
+            const int x0 = int(std::lround(shown.x)), y0 = int(std::lround(shown.y));
+            dst = {x0, y0, int(std::lround(shown.x + shown.w)) - x0,
+                   int(std::lround(shown.y + shown.h)) - y0};
+        }
+        const double across = double(plan.w) / double(sw);
+        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h, across);
             copy.texture) {
             SDL_SetTextureBlendMode(copy.texture, blend);
             SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);

@@ -27,7 +27,11 @@ public:
     bool software() const { return software_; }
     unsigned drawCalls() const override { return drawCalls_; }
     void resetDrawCalls() override { drawCalls_ = 0; }
-    DrawCallMix callMix() const override { return mix_; }
+    DrawCallMix callMix() const override {
+        DrawCallMix mix = mix_;
+        mix.scaledCopies = scaled_.made();
+        return mix;
+    }
 
 private:
     void countArea(const QuadPlan& plan, const FrameQuad& quad);
