@@ -12,9 +12,12 @@ lists the larger sets' scales ("2 3"), for the build.
 PNG pictures are quantised with pngquant to 256 colours with dithering (kept as they are when
 pngquant's quality would fall below 40 of 100, or the file would not be smaller): the browser
 downloads about half the bytes for pictures a player cannot tell apart (the tile sheet, at 45,
-was looked at beside the original). Every
-other file is copied. A file whose output is newer than its source is left alone, so a rebuild
-costs nothing; a file gone from the source is removed from the output."""
+was looked at beside the original). The larger sets' pictures are first tried at 128 colours and
+kept so where pngquant's quality stays at 90 or more (the painted interface pictures score 98 to 99
+and come out about a fifth smaller, which keeps the 3x page within its download budget; the tile
+sheet would fall to 40 and stays at 256). Every other file is copied. A file whose output is newer
+than its source is left alone, so a rebuild costs nothing; a file gone from the source is removed
+from the output."""
 import os
 import re
 import shutil
@@ -23,26 +26,36 @@ import sys
 
 SCALE_FOLDER = re.compile(r"^@([2-9])x$")
 QUALITY = "40-100"
+# A larger set's picture: fewer colours where that costs next to nothing.
+FEW_COLOURS, FEW_COLOURS_QUALITY = "128", "90-100"
 
 
-def quantise(source, target):
-    """pngquant's picture when it makes one that is smaller, else a copy. pngquant exits 99 when
-    the quality would fall below the floor, 98 when the result would not be smaller."""
-    temporary = target + ".tmp"
-    result = subprocess.run(["pngquant", "--quality", QUALITY, "--speed", "1", "--strip", "--force",
+def pngquant(source, temporary, colours, quality):
+    """True when pngquant wrote a smaller picture within the quality. It exits 99 when the quality
+    would fall below the floor, 98 when the result would not be smaller."""
+    result = subprocess.run(["pngquant", colours, "--quality", quality, "--speed", "1", "--strip", "--force",
                              "--skip-if-larger", "--output", temporary, source],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode == 0 and os.path.exists(temporary):
-        os.replace(temporary, target)
-        return
+        return True
     if os.path.exists(temporary):
         os.remove(temporary)
     if result.returncode not in (98, 99):
         sys.exit("web_package: pngquant failed on %s: %s" % (source, result.stderr.strip()))
+    return False
+
+
+def quantise(source, target, larger_set):
+    """pngquant's picture when it makes one that is smaller, else a copy."""
+    temporary = target + ".tmp"
+    if (larger_set and pngquant(source, temporary, FEW_COLOURS, FEW_COLOURS_QUALITY)) or \
+            pngquant(source, temporary, "256", QUALITY):
+        os.replace(temporary, target)
+        return
     shutil.copyfile(source, target)
 
 
-def mirror(source_root, target_root, skip):
+def mirror(source_root, target_root, skip, larger_set=False):
     """Mirrors the tree, files named in `skip` (relative to source_root) and skipped folders aside."""
     wanted = set()
     for folder, dirs, files in os.walk(source_root):
@@ -58,7 +71,7 @@ def mirror(source_root, target_root, skip):
                 continue
             os.makedirs(os.path.dirname(target), exist_ok=True)
             if name.endswith(".png"):
-                quantise(source, target)
+                quantise(source, target, larger_set)
             else:
                 shutil.copyfile(source, target)
     for folder, _, files in os.walk(target_root):
@@ -83,7 +96,7 @@ def main(argv):
         sys.exit("web_package: pngquant is missing; run scripts/install-deps --web")
     # Made with other settings: made again, all of it.
     settings = os.path.join(out, "settings.txt")
-    made_with = "pngquant --quality %s\n" % QUALITY
+    made_with = "pngquant --quality %s; larger sets %s colours at %s\n" % (QUALITY, FEW_COLOURS, FEW_COLOURS_QUALITY)
     if not os.path.exists(settings) or open(settings).read() != made_with:
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
@@ -94,7 +107,7 @@ def main(argv):
     scale_folders = {"@%dx" % s for s in scales}
     mirror(resources, os.path.join(out, "1x"), leave | scale_folders)
     for folder in sorted(scale_folders):
-        mirror(os.path.join(resources, folder), os.path.join(out, folder), set())
+        mirror(os.path.join(resources, folder), os.path.join(out, folder), set(), larger_set=True)
     for name in os.listdir(out):
         if SCALE_FOLDER.match(name) and name not in scale_folders:
             shutil.rmtree(os.path.join(out, name))

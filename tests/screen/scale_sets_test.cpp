@@ -1,6 +1,6 @@
 // Frames drawn at the screen's own resolution: a large frame carries the detail of the larger
-// picture set (not a design-size picture blown up), and the 2x and 3x frames put every tile and
-// button where the 1x frame has it, in design units.
+// picture set (not a design-size picture blown up), on the tiles and on the painted buttons, and
+// the 2x and 3x frames put every tile and button where the 1x frame has it, in design units.
 #include "ScreenFixture.h"
 
 #include "support/GameReset.h"
@@ -15,9 +15,16 @@
 namespace screentest {
 namespace {
 
+// A box in frame pixels, y down: [x0, x1) x [y0, y1).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct Frame {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
+    // The menu buttons (pictures of the interface sets), where they are drawn.
+    std::vector<std::pair<std::string, Box>> buttons;
     float luma(int x, int y) const {
         const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
         return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
@@ -85,18 +92,23 @@ protected:
         Frame f;
         std::string error;
         EXPECT_TRUE(engine::Stage::get().backend().readFrame(f.rgba, f.w, f.h, error)) << error;
+        // Design units to frame pixels: the design's height fills the frame's.
+        const float k = float(f.h) / engine::Stage::get().visibleSize().height;
+        for (const char* name : {"New", "Pause", "Top", "Rate", "SoundOn", "Exit"}) {
+            engine::Node* n = node(name);
+            const engine::Rect r = n->parent()->nodeToWorld().applyToRect(n->boundingBox());
+            f.buttons.push_back(
+                {name, Box{int(std::floor(r.minX() * k)), int(std::floor(float(f.h) - r.maxY() * k)),
+                           int(std::ceil(r.maxX() * k)), int(std::ceil(float(f.h) - r.minY() * k))}});
+        }
         return f;
     }
 };
 
 // The middle of the board (the frame's central fifth each way).
-struct Middle {
-    int x0, y0, x1, y1;
-    explicit Middle(const Frame& f) : x0(f.w * 2 / 5), y0(f.h * 2 / 5), x1(f.w * 3 / 5), y1(f.h * 3 / 5) {}
-};
+Box middle(const Frame& f) { return {f.w * 2 / 5, f.h * 2 / 5, f.w * 3 / 5, f.h * 3 / 5}; }
 
-double detailOverBlownUp(const Frame& large, const Frame& small) {
-    const Middle m(large);
+double detailOverBlownUp(const Frame& large, const Frame& small, const Box& m) {
     std::vector<float> own(size_t(m.x1 - m.x0) * size_t(m.y1 - m.y0));
     for (int y = m.y0; y < m.y1; ++y)
         for (int x = m.x0; x < m.x1; ++x)
@@ -117,10 +129,17 @@ TEST_F(ScaleSets, ALargeFrameHasTheDetailOfItsOwnPixels) {
         const Frame large = playing(c.large);
         EXPECT_EQ(engine::Stage::get().textures().scale(), c.set);
         ASSERT_EQ(large.w, int(c.large.width));
-        const double ratio = detailOverBlownUp(large, small);
+        const double ratio = detailOverBlownUp(large, small, middle(large));
         std::printf("detail of %gx%g over %gx%g blown up: %.2f\n", c.large.width, c.large.height,
                     c.small.width, c.small.height, ratio);
         EXPECT_GE(ratio, 2.0) << c.large.width << "x" << c.large.height;
+        // The menu buttons: their own pictures at the set's scale score 7 to 9, the 1x ones scaled
+        // up (a set that lacks them) about 1.3.
+        for (const auto& [name, box] : large.buttons) {
+            const double detail = detailOverBlownUp(large, small, box);
+            std::printf("  %s: %.2f\n", name.c_str(), detail);
+            EXPECT_GE(detail, 3.0) << name << " at " << c.large.width << "x" << c.large.height;
+        }
     }
 }
 
@@ -140,18 +159,20 @@ TEST_F(ScaleSets, TilesAndButtonsStayWhereTheyAreAtEveryScale) {
         Frame big = playing({1365.0f * float(k), 768.0f * float(k)});
         EXPECT_EQ(engine::Stage::get().textures().scale(), k);
         ASSERT_EQ(big.w, one.w * k);
-        auto compare = [&](const Frame& f, double& mean, double& far) {
+        // Over the blocks of `area` (1x pixels, so design units), or of the whole frame.
+        auto compare = [&](const Frame& f, double& mean, double& far, const Box* area = nullptr) {
+            const Box all{0, 0, one.w, one.h}, b = area ? *area : all;
             double total = 0;
             int count = 0, off = 0;
-            for (int by = 0; by < one.h / 3; ++by)
-                for (int bx = 0; bx < one.w / 3; ++bx) {
+            for (int by = b.y0 / 3; by < b.y1 / 3; ++by)
+                for (int bx = b.x0 / 3; bx < b.x1 / 3; ++bx) {
                     const float d = std::fabs(block(f, k, bx, by) - block(one, 1, bx, by));
                     total += d;
                     off += d > 24;
                     ++count;
                 }
-            mean = total / count;
-            far = double(off) / count;
+            mean = count ? total / count : 0;
+            far = count ? double(off) / count : 0;
         };
         double mean = 0, far = 0;
         compare(big, mean, far);
@@ -166,6 +187,17 @@ TEST_F(ScaleSets, TilesAndButtonsStayWhereTheyAreAtEveryScale) {
         compare(shifted, mean, far);
         EXPECT_GT(mean, 3.0) << k << "x shifted";
         EXPECT_GT(far, 0.03) << k << "x shifted";
+        // Button by button, so that one drawn off its place (a k-times picture painted with its
+        // content moved) does not hide in the whole frame's average: 0.7 to 1.6 in place, 2.6 to
+        // 3.5 a design pixel off.
+        for (const auto& [name, box] : one.buttons) {
+            double buttonMean = 0, unused = 0, shiftedMean = 0;
+            compare(big, buttonMean, unused, &box);
+            compare(shifted, shiftedMean, unused, &box);
+            std::printf("  %s: %.2f (shifted %.2f)\n", name.c_str(), buttonMean, shiftedMean);
+            EXPECT_LT(buttonMean, 2.0) << k << "x: " << name;
+            EXPECT_GT(shiftedMean, 2.0) << k << "x shifted: " << name;
+        }
     }
 }
 

@@ -101,17 +101,19 @@ def draw_icon(name, d, s):
         raise ValueError(f"no pictogram named {name}")
 
 
-def mask(name, size):
-    """Anti-aliased mask of the pictogram, size x size pixels."""
+def mask(name, size, k=1):
+    """Anti-aliased mask of the pictogram, size x size design units at k pixels a unit."""
+    n = size * k
+
     def fn(d, s):
-        draw_icon(name, d, s * size / 100)
-    return P.mask_draw(size, size, fn)
+        draw_icon(name, d, s * n / 100)
+    return P.mask_draw(n, n, fn)
 
 
-def image(name, size, color=P.WHITE, shadow_color=(0, 0, 0), shadow_alpha=70):
-    """Pictogram in a colour with a small drop shadow, size x size."""
-    m = mask(name, size)
-    img = P.new(size, size)
-    img = P.over(img, P.shadow(m, offset=(0, max(1, size // 28)), blur=max(1, size / 40),
+def image(name, size, color=P.WHITE, shadow_color=(0, 0, 0), shadow_alpha=70, k=1):
+    """Pictogram in a colour with a small drop shadow, size x size units at k pixels a unit."""
+    m = mask(name, size, k)
+    img = P.new(size * k, size * k)
+    img = P.over(img, P.shadow(m, offset=(0, max(1, size // 28) * k), blur=max(1, size / 40) * k,
                                opacity=shadow_alpha, color=shadow_color))
     return P.over(img, P.fill(m, color))

@@ -67,11 +67,12 @@ def mask_ellipse(w, h, box=None):
     return big.resize((w, h), Image.LANCZOS)
 
 
-def mask_draw(w, h, fn):
-    """Mask drawn by fn(draw, s) at SS times the size; s scales coordinates."""
-    big = Image.new("L", (w * SS, h * SS), 0)
-    fn(ImageDraw.Draw(big), SS)
-    return big.resize((w, h), Image.LANCZOS)
+def mask_draw(w, h, fn, k=1):
+    """Mask drawn by fn(draw, s) at SS times the size; s scales design coordinates to the mask's
+    pixels, which are k a unit (w and h are in design units)."""
+    big = Image.new("L", (w * k * SS, h * k * SS), 0)
+    fn(ImageDraw.Draw(big), SS * k)
+    return big.resize((w * k, h * k), Image.LANCZOS)
 
 
 def vgradient(w, h, top, bottom):
@@ -138,10 +139,13 @@ def dilate(mask, px):
     return mask.filter(ImageFilter.MaxFilter(px * 2 + 1)) if px > 0 else mask
 
 
-def text_image(text, size, color, outline=None, outline_width=0, shadow_px=0):
-    """Tight RGBA image of one line of bold text, optionally outlined and with a drop shadow."""
+def text_image(text, size, color, outline=None, outline_width=0, shadow_px=0, k=1):
+    """Tight RGBA image of one line of bold text, optionally outlined and with a drop shadow; the
+    sizes are in design units, drawn at k pixels a unit (the image is only about k times as large:
+    glyphs do not scale exactly, so centre it rather than place it by its corner)."""
+    size, outline_width, shadow_px = size * k, outline_width * k, shadow_px * k
     f = font(size)
-    pad = outline_width + shadow_px + 2
+    pad = outline_width + shadow_px + 2 * k
     l, t, r, b = f.getbbox(text, stroke_width=outline_width)
     w, h = r - l + 2 * pad, b - t + 2 * pad
     img = new(w, h)
@@ -186,7 +190,8 @@ def save(img, path):
 
 
 def polar_rays(size, count, color, inner_alpha, outer_alpha):
-    """A sunburst of `count` wedges fading from the centre outwards."""
+    """A sunburst of `count` wedges fading from the centre outwards, `size` pixels a side (every
+    pixel is sampled at its centre, so k times the size is the same picture k times as fine)."""
     n = size * 4
     wedge = Image.new("L", (n, n), 0)
     d = ImageDraw.Draw(wedge)
