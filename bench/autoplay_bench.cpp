@@ -40,8 +40,8 @@ void BM_PlanLevel(benchmark::State& state) {
     }
     state.counters["pairs_planned"] = runs ? double(planned) / double(runs) : 0;
     // CPU seconds per plan.
-    state.counters["plan_time"] =
-        benchmark::Counter(kBoards, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["plan_time"] = benchmark::Counter(kBoards, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlanLevel)
     ->Args({0, 1500})

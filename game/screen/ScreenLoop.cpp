@@ -12,6 +12,8 @@
 #include <engine/Stage.h>
 #include <engine/Text.h>
 
+#include <utility>
+
 void MainGameScreen::update(float dt) { applyStep(session_.step(dt)); }
 
 // In the session's order: time out, a cleared board, a stuck board.
@@ -91,12 +93,28 @@ void MainGameScreen::showScore(bool bestRaised) {
     if (bestRaised) DataGlobal::getInstance()->setBestScoreOf(gameMode(), bestScore());
 }
 
+namespace {
+
+const char* completionLayoutOf(const GameMode& mode) {
+    return mode == Classic ? "PopUpWinClassic.csb" : "PopUpWinExtend.csb";
+}
+
+} // namespace
+
+void MainGameScreen::readCompletionPopupAhead() {
+    // A relayout reads it again from the new frame's folder.
+    completionAhead_ = nullptr;
+    if (level() + 1 == levelCount())
+        completionAhead_ = engine::loadLayoutOrDie(completionLayoutOf(gameMode()));
+}
+
 void MainGameScreen::showCompleteMode(const GameMode& mode) {
     const bool classic = mode == Classic;
-    const char* file = classic ? "PopUpWinClassic.csb" : "PopUpWinExtend.csb";
+    const char* file = completionLayoutOf(mode);
     const char* otherMode = classic ? "Extend" : "Classic";
 
-    engine::RefPtr<engine::Node> popup = engine::loadLayoutOrDie(file);
+    engine::RefPtr<engine::Node> popup =
+        completionAhead_ && mode == gameMode() ? std::move(completionAhead_) : engine::loadLayoutOrDie(file);
     engine::Node* complete = popup.get();
     layoutNode("PopupsLayer")->addChild(popup);
     // The window centre in the space of the (possibly shifted) layout, as for the first-screen popup;
