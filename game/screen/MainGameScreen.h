@@ -99,8 +99,8 @@ public:
     // ---- loop, scoring, end of level
     void updateScore();
     void showCompleteMode(const GameMode& mode);
-    // The last level of a mode reads its completion popup while it is built, so that the frame
-    // that shows the popup decodes no picture.
+    // The last level of a mode reads its completion popup soon after it is built, so that the
+    // frame that shows the popup decodes no picture.
     void readCompletionPopupAhead();
     void touchNext(engine::Node* sender, engine::TouchPhase phase);
     void touchReplayLose(engine::Node* sender, engine::TouchPhase phase);

@@ -8,6 +8,7 @@
 #include "services/Native.h"
 #include "services/SoundManager.h"
 
+#include <engine/Action.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
 #include <engine/Text.h>
@@ -95,6 +96,8 @@ void MainGameScreen::showScore(bool bestRaised) {
 
 namespace {
 
+constexpr float kCompletionReadAheadSeconds = 1.0f;
+
 const char* completionLayoutOf(const GameMode& mode) {
     return mode == Classic ? "PopUpWinClassic.csb" : "PopUpWinExtend.csb";
 }
@@ -104,8 +107,12 @@ const char* completionLayoutOf(const GameMode& mode) {
 void MainGameScreen::readCompletionPopupAhead() {
     // A relayout reads it again from the new frame's folder.
     completionAhead_ = nullptr;
-    if (level() + 1 == levelCount())
-        completionAhead_ = engine::loadLayoutOrDie(completionLayoutOf(gameMode()));
+    if (level() + 1 != levelCount()) return;
+    // A second after the screen is built: not in the frame that builds and draws the whole of it.
+    runAction(engine::sequence({engine::delay(kCompletionReadAheadSeconds), engine::call([this] {
+                                    completionAhead_ =
+                                        engine::loadLayoutOrDie(completionLayoutOf(gameMode()));
+                                })}));
 }
 
 void MainGameScreen::showCompleteMode(const GameMode& mode) {

@@ -206,6 +206,7 @@ TEST_F(ScreenTest, TheLastLevelHasItsCompletionPopupsPicturesBeforeItEnds) {
     drive().step(1);
     press("PopupsLayer/Win/Board/Next");
     press("ReadyLayer/Resume");
+    drive().step(90);
     MainGameScreen& last = screen();
     ASSERT_EQ(last.level() + 1, last.levelCount());
     // Only pictures something holds stay; one made from here on has a later serial.
