@@ -99,6 +99,9 @@ public:
     // ---- loop, scoring, end of level
     void updateScore();
     void showCompleteMode(const GameMode& mode);
+    // The last level of a mode reads its completion popup soon after it is built, so that the
+    // frame that shows the popup decodes no picture.
+    void readCompletionPopupAhead();
     void touchNext(engine::Node* sender, engine::TouchPhase phase);
     void touchReplayLose(engine::Node* sender, engine::TouchPhase phase);
 
@@ -287,6 +290,8 @@ private:
     std::unique_ptr<KeyboardFocus> keyboardFocus_;
     // Keeps the listener alive; `touchListener` is the handle the flow uses.
     engine::RefPtr<engine::TouchListener> ownedTouchListener_;
+    // The completion popup of the last level, read ahead and not yet shown.
+    engine::RefPtr<engine::Node> completionAhead_;
 };
 
 template <class T> T* MainGameScreen::layoutWidget(const std::string& path) const {

@@ -8,9 +8,12 @@
 #include "services/Native.h"
 #include "services/SoundManager.h"
 
+#include <engine/Action.h>
 #include <engine/Log.h>
 #include <engine/Stage.h>
 #include <engine/Text.h>
+
+#include <utility>
 
 void MainGameScreen::update(float dt) { applyStep(session_.step(dt)); }
 
@@ -91,12 +94,34 @@ void MainGameScreen::showScore(bool bestRaised) {
     if (bestRaised) DataGlobal::getInstance()->setBestScoreOf(gameMode(), bestScore());
 }
 
+namespace {
+
+constexpr float kCompletionReadAheadSeconds = 1.0f;
+
+const char* completionLayoutOf(const GameMode& mode) {
+    return mode == Classic ? "PopUpWinClassic.csb" : "PopUpWinExtend.csb";
+}
+
+} // namespace
+
+void MainGameScreen::readCompletionPopupAhead() {
+    // A relayout reads it again from the new frame's folder.
+    completionAhead_ = nullptr;
+    if (level() + 1 != levelCount()) return;
+    // A second after the screen is built: not in the frame that builds and draws the whole of it.
+    runAction(engine::sequence({engine::delay(kCompletionReadAheadSeconds), engine::call([this] {
+                                    completionAhead_ =
+                                        engine::loadLayoutOrDie(completionLayoutOf(gameMode()));
+                                })}));
+}
+
 void MainGameScreen::showCompleteMode(const GameMode& mode) {
     const bool classic = mode == Classic;
-    const char* file = classic ? "PopUpWinClassic.csb" : "PopUpWinExtend.csb";
+    const char* file = completionLayoutOf(mode);
     const char* otherMode = classic ? "Extend" : "Classic";
 
-    engine::RefPtr<engine::Node> popup = engine::loadLayoutOrDie(file);
+    engine::RefPtr<engine::Node> popup =
+        completionAhead_ && mode == gameMode() ? std::move(completionAhead_) : engine::loadLayoutOrDie(file);
     engine::Node* complete = popup.get();
     layoutNode("PopupsLayer")->addChild(popup);
     // The window centre in the space of the (possibly shifted) layout, as for the first-screen popup;

@@ -188,4 +188,5 @@ void MainGameScreen::buildLayout() {
     bindMenuButtons();
     showMovesAndScore();
     setUpHighScorePopup();
+    readCompletionPopupAhead();
 }

@@ -60,6 +60,15 @@ public:
 
     bool started() const { return pid_ > 0; }
     void signal(int sig) { ::kill(pid_, sig); }
+    // Stops the program and returns once every thread of it has stopped; `resume` goes on.
+    bool pause() {
+        int raw = 0;
+        if (::kill(pid_, SIGSTOP) != 0) return false;
+        while (::waitpid(pid_, &raw, WUNTRACED) < 0)
+            if (errno != EINTR) return false;
+        return WIFSTOPPED(raw);
+    }
+    void resume() { ::kill(pid_, SIGCONT); }
 
     // Waits for the next line on stdout (or stderr); nullopt at the end of the stream.
     std::optional<std::string> readLine(bool fromStderr = false) {

@@ -6,6 +6,8 @@
 #include "data/DataGlobal.h"
 
 #include <ads/AdsPlugin.h>
+#include <engine/Sprite.h>
+#include <engine/Stage.h>
 #include <engine/Text.h>
 #include <engine/Widgets.h>
 
@@ -191,6 +193,35 @@ TEST_F(ScreenTest, ReplayAfterCompletingAModeStartsItsFirstLevel) {
     EXPECT_EQ(paramsOf("Touch_ReplayLose").at("mode_game"), "Classic");
     EXPECT_EQ(screen().level(), 0);
     EXPECT_EQ(screen().curScore(), total) << "the total reached is carried into the new game";
+}
+
+TEST_F(ScreenTest, TheLastLevelHasItsCompletionPopupsPicturesBeforeItEnds) {
+    StartOptions decoding;
+    decoding.backend = engine::BackendKind::Headless; // pictures really decoded
+    start(decoding);
+    startPlaying();
+    ScreenStaging::session(screen()).setLevel(5);
+    DataGlobal::getInstance()->setLevel(5);
+    playPairsUntil(0);
+    drive().step(1);
+    press("PopupsLayer/Win/Board/Next");
+    press("ReadyLayer/Resume");
+    drive().step(90);
+    MainGameScreen& last = screen();
+    ASSERT_EQ(last.level() + 1, last.levelCount());
+    // Only pictures something holds stay; one made from here on has a later serial.
+    engine::Stage::get().textures().releaseUnused();
+    const engine::RefPtr<engine::Texture> probe = engine::Stage::get().backend().makePixelTexture(1, 1);
+    ASSERT_NE(probe, nullptr);
+    const uint64_t mark = probe->serial();
+    playPairsUntil(0);
+    drive().step(1);
+
+    engine::Node* popup = completionPopup(last);
+    ASSERT_NE(popup, nullptr);
+    const auto* panel = dynamic_cast<engine::Sprite*>(popup->find("Board"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->frame().texture->serial(), mark) << "the panel was decoded in the frame that shows it";
 }
 
 TEST_F(ScreenTest, CompletionPopupIsCentredOnAWideWindow) {

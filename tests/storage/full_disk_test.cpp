@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <sched.h>
 #include <sys/mount.h>
@@ -102,19 +103,35 @@ int fullDiskRun(const std::string& disk) {
     if (!waitFor(game, "store: wrote " + settings, score, seen)) return fail(1, "no first store");
     if (!fs::exists(data + "/space-reserve")) return fail(2, "no space reserve made");
 
-    fill(disk + "/filler"); // nothing left but the reserve
+    // The disk is filled with the game stopped: a store of the game's meanwhile could free the
+    // reserve for the fill, or make it again after it was taken away.
+    const auto whileStopped = [&](const std::function<void()>& change) {
+        const bool paused = game.pause();
+        change();
+        game.resume();
+        return paused;
+    };
+    if (!whileStopped([&] { fill(disk + "/filler"); })) // nothing left but the reserve
+        return fail(3, "the game could not be stopped for the fill");
     if (!waitFor(game, "the space reserve goes to " + settings, score, seen))
         return fail(3, "the reserve was not given to a store");
     if (!waitFor(game, "store: wrote " + settings, score, seen))
         return fail(4, "the store with the reserve failed");
-    const int kept = score;
+    // What that store wrote: the writer runs beside the game, so the score of the last pair taken
+    // may still be on its way to the next store.
+    const int kept = stored(data);
 
     // A store frees the block of the file it replaces, so the reserve is made again each time; only
     // when something else takes its blocks too is there not a block left.
-    if (!fs::exists(data + "/space-reserve"))
-        return fail(5, "the reserve was not made again after the store");
-    fs::remove(data + "/space-reserve");
-    fill(disk + "/more");
+    // (A later store may be using it just now: it is made again after that one too.)
+    for (int store = 0; !fs::exists(data + "/space-reserve"); ++store)
+        if (store == 3 || !waitFor(game, "store: wrote " + settings, score, seen))
+            return fail(5, "the reserve was not made again after the store");
+    if (!whileStopped([&] {
+            fs::remove(data + "/space-reserve");
+            fill(disk + "/more");
+        }))
+        return fail(6, "the game could not be stopped for the fill");
     if (!waitFor(game, "vorrel: cannot save " + settings, score, seen)) return fail(6, "no store failed");
     if (stored(data) < kept) return fail(7, "the record stored with the reserve is lost");
     // The log writes only at a level's end or a popup: unless one came already, wait for one while the
