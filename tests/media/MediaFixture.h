@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // A test that opens a window starts with this: run by hand without the offscreen driver that
 // scripts/run-test-programs sets, and with no display, the test is skipped with a message instead of
@@ -80,6 +81,14 @@ public:
     }
     static bool noDisplay() { return stage().error().find("no display") != std::string::npos; }
     static engine::Stage& stage() { return engine::Stage::get(); }
+    // The shown frame's pixels, RGBA rows from the top.
+    static std::vector<uint8_t> picture() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(stage().backend().readFrame(rgba, w, h, error)) << error;
+        return rgba;
+    }
 
     std::string path(const std::string& rel) const { return resourceDir + "/" + rel; }
     void write(const std::string& rel, const std::string& content) const {

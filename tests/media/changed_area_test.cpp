@@ -211,13 +211,6 @@ protected:
         scene->addChild(s);
         return s;
     }
-    std::vector<uint8_t> picture() {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        std::string error;
-        EXPECT_TRUE(stage().backend().readFrame(rgba, w, h, error)) << error;
-        return rgba;
-    }
     RefPtr<Sprite> ground, turned, quarter, scaled, mirrored, faint;
     RefPtr<ProgressBar> bar;
 };

@@ -42,13 +42,6 @@ protected:
         scene->addChild(b);
         return b;
     }
-    std::vector<uint8_t> picture() {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        std::string error;
-        EXPECT_TRUE(stage().backend().readFrame(rgba, w, h, error)) << error;
-        return rgba;
-    }
     static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         int most = 0;
         for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
