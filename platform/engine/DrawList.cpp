@@ -79,6 +79,16 @@ void DrawList::fillRect(Size size, const Affine& m, Color4B color) {
     items_.push_back(item);
 }
 
+void DrawList::notePatched(const Texture& texture, const PixelRect& area) {
+    if (!items_.empty() && items_.back().texture == &texture)
+        items_.back().patched = intersection(area, items_.back().bounds);
+}
+
+bool DrawList::patched() const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const DrawItem& item) { return !item.patched.empty(); });
+}
+
 void DrawList::playTo(Renderer& renderer, const PixelRect& area, Color4B background) const {
     renderer.setClip(&area);
     renderer.clear(background);

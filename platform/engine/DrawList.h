@@ -25,6 +25,9 @@ public:
     Affine localToFrame;
     // The whole frame pixels the draw can touch, within the frame.
     PixelRect bounds;
+    // Pixels of the frame its node wrote itself this frame (Renderer::notePatched): not part of
+    // the draw's sameness; what is drawn after it there is drawn again.
+    PixelRect patched;
 
     // Same draw, same pixels (the bounds follow from the rest).
     bool sameDraw(const DrawItem& o) const;
@@ -44,7 +47,10 @@ public:
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                      const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
     void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
+    void notePatched(const Texture& texture, const PixelRect& area) override;
     unsigned drawCalls() const override { return unsigned(items_.size()); }
+    // True when a draw wrote frame pixels itself: the frame changed though no draw did.
+    bool patched() const;
 
 private:
     // False when the rectangle lands wholly outside the frame (nothing to record).

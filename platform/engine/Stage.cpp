@@ -288,7 +288,7 @@ bool Stage::draw(bool whole) {
     // new every time anyway).
     const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
     const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
-    if (!whole && changed_.rects().empty() && !frameStats_) {
+    if (!whole && changed_.rects().empty() && !frameStats_ && !drawing_.patched()) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
     }
