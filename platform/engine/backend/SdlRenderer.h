@@ -24,6 +24,7 @@ public:
     void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
     void setClip(const PixelRect* clip) override;
     bool clipsExactly(const DrawItem& item) const override;
+    bool hidesArea(const DrawItem& item, const PixelRect& area) const override;
     bool software() const { return software_; }
     unsigned drawCalls() const override { return drawCalls_; }
     void resetDrawCalls() override { drawCalls_ = 0; }
@@ -39,6 +40,11 @@ private:
     QuadPlan planTexture(bool rotated, Size local, const Affine& localToFrame, FrameQuad& quad) const;
     // True when an upright copy to `plan` goes through a scaled copy of the picture.
     bool usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH, float textureScale) const;
+    // Where a copy at its drawn size lands (`dst`), and the source pixels it holds; false: nowhere.
+    bool scaledCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& dst, SDL_Rect& part) const;
+    // The rectangles of a copy drawn straight; false when nothing of it shows.
+    bool straightCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& shownSrc,
+                           SDL_FRect& shownDst) const;
     SDL_Renderer* renderer_;
     ScaledCopies scaled_;
     bool clipped_ = false;
