@@ -2,6 +2,7 @@
 #include "SdlRenderer.h"
 
 #include "../DrawList.h"
+#include "PixelBlend.h"
 #include "SdlTexture.h"
 
 #include <algorithm>
@@ -302,12 +303,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         const double across = double(plan.w) / double(sw);
         if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h, across);
             copy.texture) {
+            const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
+            ++mix_.copies;
+            const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+            if (blend == SDL_BLENDMODE_BLEND && plain && blendOurselves(copy.texture, copy.rect, at)) return;
             SDL_SetTextureBlendMode(copy.texture, blend);
             SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(copy.texture, alpha);
-            const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
             SDL_RenderCopy(renderer_, copy.texture, &copy.rect, &at);
-            ++mix_.copies;
             return;
         }
     }
@@ -329,6 +332,47 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         else
             ++mix_.rotated;
     }
+}
+
+SDL_Surface* SdlRenderer::frameSurface() const {
+    if (SDL_GetRenderTarget(renderer_)) return nullptr; // a canvas
+    if (surface_) return surface_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at) {
+    if (!software_ || !blendsLikeSdl()) return false;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_Surface* frame = frameSurface();
+    if (!frame || frame->format->BytesPerPixel != 4 || frame->format->Rmask != 0xff0000 ||
+        frame->format->Gmask != 0xff00 || frame->format->Bmask != 0xff || SDL_MUSTLOCK(frame))
+        return false;
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (view.x != 0 || view.y != 0) return false;
+    // Where SDL's blit would land: within the viewport, the clip and the surface.
+    PixelRect r = intersection({at.x, at.y, at.w, at.h},
+                               {0, 0, std::min(view.w, frame->w), std::min(view.h, frame->h)});
+    if (clipped_) r = intersection(r, clip_);
+    if (r.empty()) return true;
+    // Drawing here must come after what SDL still holds queued.
+    SDL_RenderFlush(renderer_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    const auto* src = static_cast<const uint32_t*>(pixels) + ptrdiff_t(from.y + r.y - at.y) * (pitch / 4) +
+                      (from.x + r.x - at.x);
+    auto* dst =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + ptrdiff_t(r.y) * frame->pitch) +
+        r.x;
+    blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    SDL_UnlockTexture(copy);
+    return true;
 }
 
 void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
