@@ -172,6 +172,13 @@ public:
         (void)h;
         return nullptr;
     }
+    // The frame drawn so far, `size` pixels from its top left, as opaque 0xAARRGGBB rows; false
+    // where the frame is not drawn at its own pixels or reading it back does not pay (a GPU).
+    virtual bool readFramePixels(std::vector<uint32_t>& argb, Size size) {
+        (void)argb;
+        (void)size;
+        return false;
+    }
     virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style,
                                        std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;

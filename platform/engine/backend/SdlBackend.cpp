@@ -816,6 +816,27 @@ RefPtr<Texture> SdlBackend::makePixelTexture(int w, int h) {
     return engine::adopt<Texture>(texture);
 }
 
+bool SdlBackend::readFramePixels(std::vector<uint32_t>& argb, Size size) {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return false;
+    // Frame pixels must be output pixels: no scale, no offset.
+    float sx = 1, sy = 1;
+    SDL_Rect vp{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &vp);
+    const int w = int(size.width), h = int(size.height);
+    if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w < w || vp.h < h || w <= 0 || h <= 0)
+        return false;
+    argb.resize(size_t(w) * size_t(h));
+    const SDL_Rect area{0, 0, w, h};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) != 0)
+        return false;
+    for (uint32_t& p : argb)
+        p |= 0xff000000u; // the frame is opaque whatever the back buffer's alpha says
+    return true;
+}
+
 RefPtr<Texture> SdlBackend::renderText(const std::string& text, const TextStyle& style, std::string& error) {
     SDL_Surface* s = renderTextSurface(*fonts_, text, style, error);
     if (!s) return nullptr;

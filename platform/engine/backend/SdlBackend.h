@@ -49,6 +49,7 @@ public:
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
     bool decodeImage(const std::string& path, PixelImage& out, std::string& error) override;
     RefPtr<Texture> makePixelTexture(int w, int h) override;
+    bool readFramePixels(std::vector<uint32_t>& argb, Size size) override;
     void keepScreenOn(bool on) override;
     bool openUrl(const std::string& url) override;
     double seconds() const override;
