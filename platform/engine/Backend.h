@@ -172,13 +172,16 @@ public:
         (void)h;
         return nullptr;
     }
-    // The frame drawn so far, `size` pixels from its top left, as opaque 0xAARRGGBB rows; false
-    // where the frame is not drawn at its own pixels or reading it back does not pay (a GPU).
-    virtual bool readFramePixels(std::vector<uint32_t>& argb, Size size) {
-        (void)argb;
+    // The frame's own pixels for the CPU to read and write: `size` pixels from its top left, rows of
+    // 0x??RRGGBB `pitch` pixels apart, with every draw made before it done. Null where the frame
+    // is not drawn so (a GPU, a canvas, a scaled or offset picture). Draws after unlockFrame()
+    // are drawn over what was written.
+    virtual uint32_t* lockFrame(Size size, int& pitch) {
         (void)size;
-        return false;
+        pitch = 0;
+        return nullptr;
     }
+    virtual void unlockFrame() {}
     virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style,
                                        std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;

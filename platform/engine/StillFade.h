@@ -1,7 +1,7 @@
 // A fade through black over a scene that holds still. Drawing the scene again under a darker veil
 // each frame costs the scene's whole area and a blended fill over the frame (a screen of play is
 // nearly three frame areas); once the scene drew the same two frames running, its picture is read
-// back once and each later frame is that picture darkened, written in one pass.
+// back once and each later frame is that picture darkened, written into the frame in one pass.
 #pragma once
 
 #include "Backend.h"
@@ -16,7 +16,7 @@ class StillFade {
 public:
     // One frame of a fade: `draws` are the frame's, the one at `veil` the black veil. Draws the
     // frame and is true, or is false where the caller draws it (the scene moved, or the backend
-    // cannot read its frame back).
+    // does not let the CPU write its frame).
     bool draw(Backend& backend, Renderer& renderer, const std::vector<DrawItem>& draws, size_t veil,
               Size frame);
     // The fade is over: its pictures go.
@@ -27,7 +27,8 @@ public:
 private:
     bool sameScene(const std::vector<DrawItem>& draws, size_t veil) const;
     void remember(const std::vector<DrawItem>& draws, size_t veil);
-    bool showDarkened(Renderer& renderer, uint8_t black);
+    bool keep(Backend& backend, Size frame);
+    bool showDarkened(Backend& backend, Renderer& renderer, uint8_t black);
 
     std::vector<DrawItem> last_; // the last frame's draws but the veil
     bool known_ = false;         // last_ holds a frame of this fade

@@ -41,13 +41,18 @@ protected:
 } // namespace
 
 TEST(DarkenPixels, ScalesEachChannelByTheVeilRoundedAndKeepsThePixelOpaque) {
-    std::vector<uint32_t> from(256), to(256);
+    // 259 pixels: every channel value, and a count that is no multiple of a vector's pixels.
+    constexpr int kCount = 259;
+    std::vector<uint32_t> from(kCount), to(kCount);
     for (int veil = 0; veil <= 255; ++veil) {
-        for (int c = 0; c < 256; ++c)
-            from[size_t(c)] = uint32_t(c) << 16 | uint32_t(255 - c) << 8 | uint32_t(c ^ 0x5a) | 0x12000000u;
-        darkenPixels(from.data(), to.data(), 256, uint8_t(veil));
-        for (int c = 0; c < 256; ++c) {
-            const uint32_t p = to[size_t(c)];
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t c = uint32_t(i % 256);
+            from[size_t(i)] = c << 16 | (255 - c) << 8 | (c ^ 0x5a) | 0x12000000u;
+        }
+        darkenPixels(from.data(), to.data(), kCount, uint8_t(veil));
+        for (int i = 0; i < kCount; ++i) {
+            const int c = i % 256;
+            const uint32_t p = to[size_t(i)];
             ASSERT_EQ(int(p >> 24), 255) << "veil " << veil;
             ASSERT_EQ(int((p >> 16) & 255), darkened(c, veil)) << "red " << c << ", veil " << veil;
             ASSERT_EQ(int((p >> 8) & 255), darkened(255 - c, veil))

@@ -816,25 +816,36 @@ RefPtr<Texture> SdlBackend::makePixelTexture(int w, int h) {
     return engine::adopt<Texture>(texture);
 }
 
-bool SdlBackend::readFramePixels(std::vector<uint32_t>& argb, Size size) {
+uint32_t* SdlBackend::lockFrame(Size size, int& pitch) {
+    pitch = 0;
     SDL_RendererInfo info{};
-    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
-        return false;
-    // Frame pixels must be output pixels: no scale, no offset.
+    if (lockedFrame_ || !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE) || SDL_GetRenderTarget(renderer_))
+        return nullptr;
+    // Frame pixels must be the surface's: no scale, no offset.
     float sx = 1, sy = 1;
     SDL_Rect vp{};
     SDL_RenderGetScale(renderer_, &sx, &sy);
     SDL_RenderGetViewport(renderer_, &vp);
     const int w = int(size.width), h = int(size.height);
     if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w < w || vp.h < h || w <= 0 || h <= 0)
-        return false;
-    argb.resize(size_t(w) * size_t(h));
-    const SDL_Rect area{0, 0, w, h};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) != 0)
-        return false;
-    for (uint32_t& p : argb)
-        p |= 0xff000000u; // the frame is opaque whatever the back buffer's alpha says
-    return true;
+        return nullptr;
+    // The software renderer draws into the headless surface, or the window's own.
+    SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || s->w < w || s->h < h ||
+        (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+        return nullptr;
+    SDL_RenderFlush(renderer_); // the draws queued so far land first
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return nullptr;
+    lockedFrame_ = s;
+    pitch = s->pitch / 4;
+    return static_cast<uint32_t*>(s->pixels);
+}
+
+void SdlBackend::unlockFrame() {
+    if (!lockedFrame_) return;
+    if (SDL_MUSTLOCK(lockedFrame_)) SDL_UnlockSurface(lockedFrame_);
+    lockedFrame_ = nullptr;
 }
 
 RefPtr<Texture> SdlBackend::renderText(const std::string& text, const TextStyle& style, std::string& error) {
