@@ -40,7 +40,11 @@ public:
     void begin(Size frame);
     const std::vector<DrawItem>& items() const { return items_; }
     // Clears `area` to `background`, then plays every draw whose bounds meet it, clipped to it.
+    // Draws hidden under a later one that `renderer` says hides the whole area are left out, and
+    // so is the clear.
     void playTo(Renderer& renderer, const PixelRect& area, Color4B background) const;
+    // The last draw that hides all of `area` on `renderer`; the number of draws when none does.
+    size_t firstShown(const Renderer& renderer, const PixelRect& area) const;
     void swap(DrawList& other) { items_.swap(other.items_); }
 
     void clear(Color4B) override {} // the stage clears what it plays over

@@ -99,6 +99,13 @@ public:
         (void)item;
         return true;
     }
+    // True when `item` sets every pixel of `area` (inside a clip of `area` or larger) to a value
+    // that does not depend on what was there: what was drawn there before need not be.
+    virtual bool hidesArea(const DrawItem& item, const PixelRect& area) const {
+        (void)item;
+        (void)area;
+        return false;
+    }
     // Output pixels per design unit of the frame drawn: pictures at their design size are drawn at
     // this scale (a renderer may keep them at their drawn size).
     void setPixelScale(float pixelsPerUnit) { pixelScale_ = pixelsPerUnit; }

@@ -300,9 +300,15 @@ bool Stage::draw(bool whole) {
     const bool fadedStill = transition_ && !target.canvas && !overlayDrawn_ && !frameStats_ &&
                             stillFade_.draw(*backend_, r, drawing_.items(), veil_, target.size);
     if (whole && !fadedStill) {
-        r.clear(kBlack);
-        for (const DrawItem& item : drawing_.items())
-            item.playTo(r);
+        // Nothing under a picture that hides the whole frame needs drawing, nor clearing.
+        const std::vector<DrawItem>& items = drawing_.items();
+        size_t from = drawing_.firstShown(r, {0, 0, int(target.size.width), int(target.size.height)});
+        if (from == items.size()) {
+            r.clear(kBlack);
+            from = 0;
+        }
+        for (size_t i = from; i < items.size(); ++i)
+            items[i].playTo(r);
     } else if (!fadedStill) {
         for (const PixelRect& area : changed_.rects())
             drawing_.playTo(r, area, kBlack);
