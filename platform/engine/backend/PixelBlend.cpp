@@ -24,11 +24,20 @@ uint32_t blendPixel(uint32_t s, uint32_t d) {
 }
 
 #if defined(__x86_64__)
+// Four pixels' channels, 16 bits each, of the picture over the frame's.
+__attribute__((target("avx2"))) inline __m256i mixWide(__m256i s16, __m256i d16) {
+    const __m256i low = _mm256_set1_epi16(0xff);
+    // The picture's alpha lane is multiplied by 255, not by its own alpha.
+    const __m256i alphaLane = _mm256_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0);
+    const __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+    const __m256i sm = _mm256_or_si256(a16, alphaLane), dm = _mm256_xor_si256(a16, low);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, sm), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, dm), 8));
+}
+
 // Eight pixels at a time where the processor has AVX2; returns how many of the row's pixels it did.
 __attribute__((target("avx2"))) int blendRowWide(const uint32_t* src, uint32_t* dst, int w) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_set1_epi16(0xff);
-    const __m256i alphaLane = _mm256_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0);
     const __m256i opaque = _mm256_set1_epi32(255);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
@@ -44,15 +53,8 @@ __attribute__((target("avx2"))) int blendRowWide(const uint32_t* src, uint32_t* 
         }
         const __m256i d = _mm256_loadu_si256(at);
         // Unpacking and packing both work within each half, so the pixels keep their order.
-        __m256i lo, hi;
-        for (int half = 0; half < 2; ++half) {
-            const __m256i s16 = half ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
-            const __m256i d16 = half ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
-            const __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
-            const __m256i sm = _mm256_or_si256(a16, alphaLane), dm = _mm256_xor_si256(a16, low);
-            (half ? hi : lo) = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, sm), 8),
-                                                _mm256_srli_epi16(_mm256_mullo_epi16(d16, dm), 8));
-        }
+        const __m256i lo = mixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = mixWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
         __m256i out = _mm256_packus_epi16(lo, hi);
         out = _mm256_blendv_epi8(out, s, solid);
         out = _mm256_blendv_epi8(out, d, clear);
