@@ -307,8 +307,12 @@ bool Stage::draw(bool whole) {
             r.clear(kBlack);
             from = 0;
         }
-        for (size_t i = from; i < items.size(); ++i)
+        for (size_t i = from; i < items.size(); ++i) {
+            // A fade's veil over a moving scene: the frame darkened in place, where the CPU may.
+            if (transition_ && i == veil_ && darkenFrame(*backend_, r, target.size, items[i].fill.a))
+                continue;
             items[i].playTo(r);
+        }
     } else if (!fadedStill) {
         for (const PixelRect& area : changed_.rects())
             drawing_.playTo(r, area, kBlack);
