@@ -2,6 +2,7 @@
 // rays writes the pixels whose picture can have changed, row by row along each wedge edge.
 #include "RayBackdrop.h"
 
+#include "RayBlend.h"
 #include "Stage.h"
 
 #include <algorithm>
@@ -233,8 +234,6 @@ void RayBackdrop::buildTables(const Affine& nodeToFrame, int w, int h) {
 }
 
 void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) {
-    const size_t row = size_t(y) * size_t(width_);
-    const uint32_t cr = (rayColour_ >> 16) & 0xff, cg = (rayColour_ >> 8) & 0xff, cb = rayColour_ & 0xff;
     // Composed pixel (x, y) is the frame's block of coarse x coarse pixels from (x, y) * coarse.
     // Members copied to locals: the compiler cannot tell the pixel stores from them.
     const int coarse = coarse_;
@@ -243,33 +242,36 @@ void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1,
     uint32_t* onFrame = frame_.pixels ? frame_.pixels + size_t(y) * size_t(coarse) * framePitch : nullptr;
     // The composition's last row and column may lie past an odd frame's edge.
     const int frameWidth = frame_.width, rowsOnFrame = std::min(coarse, frame_.height - y * coarse);
-    const Cell* cells = cells_.data() + row;
+    const Cell* cells = cells_.data() + size_t(y) * size_t(width_);
     const uint8_t* polar = polar_.data();
-    for (int x = x0; x < x1; ++x) {
-        const Cell cell = cells[x];
-        const uint32_t base = cell.base;
-        uint32_t a = 0;
-        if (cell.radius != kOutside)
-            a = polar[size_t(cell.radius) * kAngles + (uint16_t(cell.phase - shift) >> (16 - kAngleBits))];
-        uint32_t v = base;
-        if (a != 0) {
-            const uint32_t k = 255 - a;
-            const uint32_t br = (base >> 16) & 0xff, bg = (base >> 8) & 0xff, bb = base & 0xff;
-            v = 0xff000000u | ((cr * a + br * k + 127) / 255) << 16 | ((cg * a + bg * k + 127) / 255) << 8 |
-                ((cb * a + bb * k + 127) / 255);
+    // A run at a time: each pixel's background and alpha looked up, then blended together.
+    constexpr int kRun = 64;
+    uint32_t bases[kRun], composed[kRun];
+    uint8_t alphas[kRun];
+    for (int from = x0; from < x1; from += kRun) {
+        const int n = std::min(kRun, x1 - from);
+        for (int i = 0; i < n; ++i) {
+            const Cell cell = cells[from + i];
+            bases[i] = cell.base;
+            alphas[i] = cell.radius == kOutside ? 0
+                                                : polar[size_t(cell.radius) * kAngles +
+                                                        (uint16_t(cell.phase - shift) >> (16 - kAngleBits))];
         }
+        blendRays(bases, alphas, rayColour_, composed, n);
         if (coarse == 1) {
-            out[x] = v;
-            if (onFrame) onFrame[x] = v;
+            std::copy_n(composed, n, out + from);
+            if (onFrame) std::copy_n(composed, n, onFrame + from);
             continue;
         }
-        for (int j = 0; j < coarse; ++j)
-            for (int i = 0; i < coarse; ++i)
-                out[size_t(j) * picturePitch + size_t(x * coarse + i)] = v;
-        if (!onFrame) continue;
-        for (int j = 0; j < rowsOnFrame; ++j)
-            for (int i = 0; i < coarse && x * coarse + i < frameWidth; ++i)
-                onFrame[size_t(j) * framePitch + size_t(x * coarse + i)] = v;
+        for (int i = 0; i < n; ++i) {
+            const int x = (from + i) * coarse;
+            for (int j = 0; j < coarse; ++j)
+                std::fill_n(out + size_t(j) * picturePitch + size_t(x), coarse, composed[i]);
+            if (!onFrame) continue;
+            const int across = std::min(coarse, frameWidth - x);
+            for (int j = 0; j < rowsOnFrame && across > 0; ++j)
+                std::fill_n(onFrame + size_t(j) * framePitch + size_t(x), across, composed[i]);
+        }
     }
     if (onFrame)
         frame_.written = unionOf(frame_.written, {x0 * coarse, y * coarse, (x1 - x0) * coarse, coarse});

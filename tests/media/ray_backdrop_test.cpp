@@ -4,6 +4,7 @@
 #include "MediaFixture.h"
 
 #include <engine/RayBackdrop.h>
+#include <engine/RayBlend.h>
 #include <engine/Redraw.h>
 #include <engine/Sprite.h>
 
@@ -153,5 +154,30 @@ TEST_F(RayBackdropTest, ATurnWrittenInPlaceUnderAPictureGivesTheFrameDrawnWhole)
         stage().frame();
         EXPECT_EQ(inPlace, picture()) << frame.width;
         stage().shutdown();
+    }
+}
+
+TEST(RayBlend, EachChannelMovesTowardTheRaysByTheirAlphaRounded) {
+    // Every alpha against bases that meet every channel value; 259 pixels, no multiple of four.
+    constexpr int kCount = 259;
+    const uint32_t ray = 0x00f0a014u;
+    std::vector<uint32_t> base(kCount), out(kCount);
+    std::vector<uint8_t> alpha(kCount);
+    auto expected = [](int from, int to, int a) { return (to * a + from * (255 - a) + 127) / 255; };
+    for (int shift = 0; shift < 256; shift += 5) {
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t c = uint32_t(i + shift) % 256;
+            base[size_t(i)] = 0x12000000u | c << 16 | (255 - c) << 8 | (c ^ 0x3c);
+            alpha[size_t(i)] = uint8_t((i * 7 + shift) % 256);
+        }
+        blendRays(base.data(), alpha.data(), ray, out.data(), kCount);
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t b = base[size_t(i)], p = out[size_t(i)];
+            const int a = alpha[size_t(i)];
+            ASSERT_EQ(int(p >> 24), 255);
+            ASSERT_EQ(int((p >> 16) & 255), expected(int((b >> 16) & 255), 0xf0, a)) << i << ", alpha " << a;
+            ASSERT_EQ(int((p >> 8) & 255), expected(int((b >> 8) & 255), 0xa0, a)) << i << ", alpha " << a;
+            ASSERT_EQ(int(p & 255), expected(int(b & 255), 0x14, a)) << i << ", alpha " << a;
+        }
     }
 }
