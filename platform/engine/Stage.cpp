@@ -210,12 +210,15 @@ void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarg
         const float t = transition_->progress();
         Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
         const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
-        if (shown) shown->visit(list, root);
+        if (shown) shown->visit(list, root, shown->lastOpaqueCover(root, list.frameSize()));
+        veil_ = list.items().size();
         list.fillRect(vis, root, {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
     } else if (running_) {
         running_->visit(list, root, running_->lastOpaqueCover(root, list.frameSize()));
     }
+    const size_t beforeOverlay = list.items().size();
     if (overlay_) overlay_->visit(list, root);
+    overlayDrawn_ = list.items().size() != beforeOverlay;
     drawBars(list, frameToTarget);
 }
 
@@ -285,18 +288,32 @@ bool Stage::draw(bool whole) {
     // new every time anyway).
     const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
     const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
-    if (!whole && changed_.rects().empty() && !frameStats_) {
+    if (!whole && changed_.rects().empty() && !frameStats_ && !drawing_.patched()) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
     }
 
     const unsigned callsBefore = r.drawCalls();
     const double areaBefore = r.coveredArea();
-    if (whole) {
-        r.clear(kBlack);
-        for (const DrawItem& item : drawing_.items())
-            item.playTo(r);
-    } else {
+    // A fade over a scene that holds still darkens the scene's kept picture (the overlay, over
+    // the veil, is not darkened: with one shown the fade is drawn whole).
+    const bool fadedStill = transition_ && !target.canvas && !overlayDrawn_ && !frameStats_ &&
+                            stillFade_.draw(*backend_, r, drawing_.items(), veil_, target.size);
+    if (whole && !fadedStill) {
+        // Nothing under a picture that hides the whole frame needs drawing, nor clearing.
+        const std::vector<DrawItem>& items = drawing_.items();
+        size_t from = drawing_.firstShown(r, {0, 0, int(target.size.width), int(target.size.height)});
+        if (from == items.size()) {
+            r.clear(kBlack);
+            from = 0;
+        }
+        for (size_t i = from; i < items.size(); ++i) {
+            // A fade's veil over a moving scene: the frame darkened in place, where the CPU may.
+            if (transition_ && i == veil_ && darkenFrame(*backend_, r, target.size, items[i].fill.a))
+                continue;
+            items[i].playTo(r);
+        }
+    } else if (!fadedStill) {
         for (const PixelRect& area : changed_.rects())
             drawing_.playTo(r, area, kBlack);
         if (!panel.empty()) drawing_.playTo(r, panel, kBlack);
@@ -489,6 +506,7 @@ void Stage::finishTransition() {
         t->out_->cleanup();
     }
     running_ = t->in_;
+    stillFade_.reset();
     // The scene gone may have held the last use of some pictures.
     t = nullptr;
     releaseMemory();
