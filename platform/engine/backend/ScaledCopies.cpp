@@ -12,19 +12,20 @@ bool ScaledCopies::fits(int w, int h) const {
     return w > 0 && h > 0 && (long long)w * h <= budget_ && withinPixelBudget(w, h);
 }
 
-ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
-                                     int h, double scale) {
+ScaledCopies::Part ScaledCopies::get(const SdlTexture& texture, const SDL_Rect& source, int w, int h,
+                                     double scale) {
     if (!fits(w, h) || source.w <= 0) return {};
     // Not w / source.w: a bar a pixel shorter rounds to a scale a thousandth off, and would make a
     // copy (and a map entry) at nearly every length.
-    const Key key{serial, source.x, source.y, source.h, h, int(std::lround(1000.0 * scale))};
+    const Key key{texture.serial(), source.x, source.y, source.h, h, int(std::lround(1000.0 * scale))};
     ++uses_;
     auto it = copies_.find(key);
     if (it != copies_.end() && it->second.sw >= source.w) {
         it->second.lastUse = uses_;
         return {it->second.texture, {0, 0, std::min(w, it->second.w), h}};
     }
-    SDL_Texture* copy = make(texture, source, w, h);
+    SDL_Texture* pixels = texture.handle(renderer_);
+    SDL_Texture* copy = pixels ? make(pixels, source, w, h) : nullptr;
     if (!copy) return {};
     ++made_;
     if (it != copies_.end()) {

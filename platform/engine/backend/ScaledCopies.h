@@ -4,6 +4,8 @@
 // a fraction of a scaled one.
 #pragma once
 
+#include "SdlTexture.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // The `source` pixels of `texture` (picture `serial`) scaled to w x h, `scale` copy pixels to a
+    // The `source` pixels of `texture` scaled to w x h, `scale` copy pixels to a
     // source pixel across (as drawn, before w was rounded): a texture and the part of it that holds
     // them; null when none can be made. A source cut shorter from the right at the same scale (a
     // shrinking bar) is the left part of the copy made for the longest one.
@@ -26,7 +28,8 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Rect rect{};
     };
-    Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h, double scale);
+    // The texture's pixels are asked for only when a copy is made.
+    Part get(const SdlTexture& texture, const SDL_Rect& source, int w, int h, double scale);
     // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
     // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
     // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
