@@ -95,7 +95,8 @@ std::vector<LayoutNeeds> makeGameLayouts() {
         layouts.push_back({std::string("PopUpWin") + mode + ".csb",
                            {{"Board/BestScore", Kind::BitmapText},
                             {"Board/Replay", Kind::Button},
-                            {"Board/" + other, Kind::Button}}});
+                            {"Board/" + other, Kind::Button}},
+                           false});
     }
     return layouts;
 }
@@ -180,7 +181,12 @@ public:
     }
 
     void layout(const LayoutNeeds& layout) {
+        // Decoding the pictures of screens not about to be shown (an upright screen's backgrounds
+        // in a wide window) cost more than all the rest of the start-up.
+        engine::TextureCache& textures = engine::Stage::get().textures();
+        textures.setProbing(!layout.firstScreen || !shownInThisFrame(layout.file));
         engine::LayoutResult loaded = engine::loadLayout(layout.file);
+        textures.setProbing(false);
         if (!loaded.root) {
             // A damaged picture or font every layout folder names is said once, where first met.
             if (layoutCauses_.insert(causeOf(loaded.error, layout.file)).second)
@@ -282,6 +288,15 @@ private:
         }
         for (const engine::RefPtr<engine::Node>& child : node->children())
             bitmapFonts(child.get(), file);
+    }
+
+    // A layout in a folder is the frame's when the search paths find that very file by its name
+    // alone (the frame's folder comes first).
+    static bool shownInThisFrame(const std::string& file) {
+        const size_t slash = file.rfind('/');
+        if (slash == std::string::npos) return true;
+        const engine::Files& files = engine::Stage::get().files();
+        return files.resolve(file) == files.resolve(file.substr(slash + 1));
     }
 
     // "Layout.csb: root/Node: what" without the layout and the node.

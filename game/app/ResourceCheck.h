@@ -16,6 +16,9 @@ struct LayoutNeed {
 struct LayoutNeeds {
     std::string file;
     std::vector<LayoutNeed> nodes;
+    // Built for the first screen (in its folder's frames): its pictures are decoded by the check
+    // for the game to use; any other layout's are only probed, and decoded when it is built.
+    bool firstScreen = true;
 };
 
 // Every layout the game loads, with the nodes it looks up in each; the main layout once per

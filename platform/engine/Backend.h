@@ -179,6 +179,16 @@ public:
         (void)h;
         return nullptr;
     }
+    // The frame's own pixels for the CPU to read and write: `size` pixels from its top left, rows of
+    // 0x??RRGGBB `pitch` pixels apart, with every draw made before it done. Null where the frame
+    // is not drawn so (a GPU, a canvas, a scaled or offset picture). Draws after unlockFrame()
+    // are drawn over what was written.
+    virtual uint32_t* lockFrame(Size size, int& pitch) {
+        (void)size;
+        pitch = 0;
+        return nullptr;
+    }
+    virtual void unlockFrame() {}
     virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style,
                                        std::string& error) = 0;
     virtual void keepScreenOn(bool on) = 0;

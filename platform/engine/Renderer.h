@@ -101,6 +101,8 @@ public:
     // Frame pixels covered by draws (textures and fills, clipped to the frame) since the start: a
     // frame's overdraw is its share over the frame's area.
     double coveredArea() const { return coveredArea_; }
+    // Frame pixels the CPU wrote itself (Backend::lockFrame), for the same count.
+    void noteWritten(double pixels) { coveredArea_ += pixels; }
     // The frame drawn into, in pixels: what lies wholly outside it is not drawn. Empty: unknown.
     Size frameSize() const { return frame_; }
     void setFrameSize(Size frame) { frame_ = frame; }

@@ -2,6 +2,7 @@
 #include "Sprite.h"
 
 #include "Log.h"
+#include "PictureProbe.h"
 #include "ReportOnce.h"
 #include "Stage.h"
 
@@ -46,6 +47,8 @@ RefPtr<Texture> TextureCache::getResolved(const std::string& path, std::string& 
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end() && it->second->isAlive()) return it->second;
+    if (probing_)
+        if (RefPtr<Texture> probed = probe(path)) return probed;
     RefPtr<Texture> t = load(path, error);
     if (t) textures_[path] = t;
     return t;
@@ -76,6 +79,28 @@ RefPtr<Texture> TextureCache::load(const std::string& path, std::string& error) 
             t->pixelHeight(), found);
         t = Stage::get().backend().loadTexture(path, error);
     }
+    return t;
+}
+
+namespace {
+
+// A picture's size and set without its pixels: drawn, it draws nothing.
+class ProbedPicture : public Texture {
+public:
+    ProbedPicture(int w, int h) : Texture(w, h) {}
+};
+
+} // namespace
+
+RefPtr<Texture> TextureCache::probe(const std::string& path) const {
+    int found = 1;
+    const std::string file = variantOf(path, scale_, found);
+    int w = 0, h = 0;
+    // As load() does, a set's picture of another size than k times 1x gives way to the 1x one:
+    // that, and any fault, is the decoder's to judge.
+    if (!probePng(file, w, h) || w % found != 0 || h % found != 0) return nullptr;
+    RefPtr<Texture> t = adopt<Texture>(new ProbedPicture(w, h));
+    t->setScale(float(found));
     return t;
 }
 

@@ -34,9 +34,20 @@ public:
         textures_.clear();
         reported_.clear();
     }
+    // While on, a sound PNG not already held is only probed (PictureProbe.h): the texture given
+    // has its size and set but no picture, and is not kept; any other file is loaded as always.
+    // For checking screens the frame does not show without decoding what they would draw.
+    void setProbing(bool on) { probing_ = on; }
+    // True when the picture of a resolved path is held, decoded.
+    bool holds(const std::string& path) const {
+        auto it = textures_.find(path);
+        return it != textures_.end() && it->second->isAlive();
+    }
 
 private:
     RefPtr<Texture> load(const std::string& path, std::string& error) const;
+    RefPtr<Texture> probe(const std::string& path) const; // null: decode it
+    bool probing_ = false;
     std::map<std::string, RefPtr<Texture>> textures_;
     int scale_ = 1;
     std::set<std::string> reported_;

@@ -217,12 +217,15 @@ void Stage::record(DrawList& list, const Affine& root, const Affine& frameToTarg
         const float t = transition_->progress();
         Scene* shown = t < 0.5f ? transition_->out_.get() : transition_->in_.get();
         const float black = t < 0.5f ? t / 0.5f : 1 - (t - 0.5f) / 0.5f;
-        if (shown) shown->visit(list, root);
+        if (shown) shown->visit(list, root, shown->lastOpaqueCover(root, list.frameSize()));
+        veil_ = list.items().size();
         list.fillRect(vis, root, {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f)});
     } else if (running_) {
         running_->visit(list, root, running_->lastOpaqueCover(root, list.frameSize()));
     }
+    const size_t beforeOverlay = list.items().size();
     if (overlay_) overlay_->visit(list, root);
+    overlayDrawn_ = list.items().size() != beforeOverlay;
     drawBars(list, frameToTarget);
 }
 
@@ -299,11 +302,15 @@ bool Stage::draw(bool whole) {
 
     const unsigned callsBefore = r.drawCalls();
     const double areaBefore = r.coveredArea();
-    if (whole) {
+    // A fade over a scene that holds still darkens the scene's kept picture (the overlay, over
+    // the veil, is not darkened: with one shown the fade is drawn whole).
+    const bool fadedStill = transition_ && !target.canvas && !overlayDrawn_ && !frameStats_ &&
+                            stillFade_.draw(*backend_, r, drawing_.items(), veil_, target.size);
+    if (whole && !fadedStill) {
         r.clear(kBlack);
         for (const DrawItem& item : drawing_.items())
             item.playTo(r);
-    } else {
+    } else if (!fadedStill) {
         for (const PixelRect& area : changed_.rects())
             drawing_.playTo(r, area, kBlack);
         if (!panel.empty()) drawing_.playTo(r, panel, kBlack);
@@ -496,6 +503,7 @@ void Stage::finishTransition() {
         t->out_->cleanup();
     }
     running_ = t->in_;
+    stillFade_.reset();
     // The scene gone may have held the last use of some pictures.
     t = nullptr;
     releaseMemory();

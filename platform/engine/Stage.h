@@ -13,6 +13,7 @@
 #include "Node.h"
 #include "PointerUse.h"
 #include "Settings.h"
+#include "StillFade.h"
 #include "View.h"
 
 #include <cstdint>
@@ -277,7 +278,10 @@ private:
     bool endRequested_ = false;
     bool frameStats_ = false;
     FrameStats stats_;
-    DrawList drawing_, shown_; // this frame's draws, and those of the picture shown
+    DrawList drawing_, shown_;  // this frame's draws, and those of the picture shown
+    size_t veil_ = 0;           // in a fade: the draw of its black veil
+    bool overlayDrawn_ = false; // the overlay recorded draws this frame
+    StillFade stillFade_;
     ChangedArea changed_;
     float pixelScale_ = 1;       // output pixels per design unit, as last drawn
     bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas

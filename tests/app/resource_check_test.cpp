@@ -174,6 +174,8 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
         {"CSD16x9/MainLayer.csb", replacing("\"Commons/btn_top.png\"", "\"Commons/btn_gone.png\""),
          "CSD16x9/MainLayer.csb: root/Top: "},
         {"Commons/number_white.png", garbage(), "Commons/number_white.png: not a PNG picture"},
+        // A picture only a screen this frame does not show names, checked without decoding it.
+        {"Commons/upright_bg1.png", cutInHalf(), "CSDUpright/MainLayer.csb: root/*upright_bg1.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " -> " + c.expected);
@@ -191,6 +193,26 @@ TEST(ResourceCheck, EachDamagedFileStopsTheLaunchWithItsNameAndFault) {
             found = found || (e.rfind(head, 0) == 0 && e.find(tail, head.size()) != std::string::npos);
         EXPECT_TRUE(found) << joined(report.errors);
     }
+}
+
+// A wide frame shows none of the upright screen: its pictures are checked without being decoded,
+// and the pictures the first screen draws are decoded once, by the check.
+TEST(ResourceCheck, AWideFrameDecodesThePicturesOfItsOwnScreensOnly) {
+    engine::Stage::get().textures().clear();
+    AppShell app;
+    app.setCheckResources(true);
+    driver::DriverOptions options;
+    options.resourceRoot = VORREL_TEST_RESOURCES;
+    options.frameSize = {1365, 768};
+    driver::Driver drive(app, options);
+    ASSERT_TRUE(drive.started());
+    ASSERT_TRUE(app.resourceReport().ok()) << joined(app.resourceReport().errors);
+    const engine::TextureCache& textures = engine::Stage::get().textures();
+    const std::string commons = std::string(VORREL_TEST_RESOURCES) + "/Commons/";
+    for (const char* upright : {"upright_bg0.png", "upright_bg1.png", "upright_tray.png"})
+        EXPECT_FALSE(textures.holds(commons + upright)) << upright;
+    for (const char* wide : {"bg0.png", "board_tray.png", "panel_first.png"})
+        EXPECT_TRUE(textures.holds(commons + wide)) << wide;
 }
 
 TEST(ResourceCheck, ADamagedOrMissingSoundOnlyWarns) {

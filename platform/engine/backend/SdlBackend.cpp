@@ -867,6 +867,38 @@ RefPtr<Texture> SdlBackend::makePixelTexture(int w, int h) {
     return engine::adopt<Texture>(texture);
 }
 
+uint32_t* SdlBackend::lockFrame(Size size, int& pitch) {
+    pitch = 0;
+    SDL_RendererInfo info{};
+    if (lockedFrame_ || !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE) || SDL_GetRenderTarget(renderer_))
+        return nullptr;
+    // Frame pixels must be the surface's: no scale, no offset.
+    float sx = 1, sy = 1;
+    SDL_Rect vp{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &vp);
+    const int w = int(size.width), h = int(size.height);
+    if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w < w || vp.h < h || w <= 0 || h <= 0)
+        return nullptr;
+    // The software renderer draws into the headless surface, or the window's own.
+    SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || s->w < w || s->h < h ||
+        (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+        return nullptr;
+    SDL_RenderFlush(renderer_); // the draws queued so far land first
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return nullptr;
+    lockedFrame_ = s;
+    pitch = s->pitch / 4;
+    return static_cast<uint32_t*>(s->pixels);
+}
+
+void SdlBackend::unlockFrame() {
+    if (!lockedFrame_) return;
+    if (SDL_MUSTLOCK(lockedFrame_)) SDL_UnlockSurface(lockedFrame_);
+    lockedFrame_ = nullptr;
+}
+
 RefPtr<Texture> SdlBackend::renderText(const std::string& text, const TextStyle& style, std::string& error) {
     SDL_Surface* s = renderTextSurface(*fonts_, text, style, error);
     if (!s) return nullptr;

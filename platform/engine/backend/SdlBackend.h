@@ -50,6 +50,8 @@ public:
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
     bool decodeImage(const std::string& path, PixelImage& out, std::string& error) override;
     RefPtr<Texture> makePixelTexture(int w, int h) override;
+    uint32_t* lockFrame(Size size, int& pitch) override;
+    void unlockFrame() override;
     void keepScreenOn(bool on) override;
     bool openUrl(const std::string& url) override;
     double seconds() const override;
@@ -90,6 +92,7 @@ private:
     BackendKind kind_;
     BackendOptions options_;
     SDL_Window* window_ = nullptr;
+    SDL_Surface* lockedFrame_ = nullptr; // between lockFrame and unlockFrame
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // target of the software fallback
     void (*glFinish_)() = nullptr;   // headless OpenGL: waits until the frame is drawn
