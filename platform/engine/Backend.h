@@ -158,7 +158,7 @@ public:
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
-    // Pictures from files that nothing drew from for `idleSeconds` let their pixels go (kept
+    // Pictures and texts that nothing drew from for `idleSeconds` let their pixels go (kept
     // packed, unpacked when next drawn); the backend does this by itself after a second. Returns
     // how many went.
     virtual size_t releaseIdlePictures(double idleSeconds) {

@@ -6,6 +6,7 @@
 #include "Ref.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -92,6 +93,9 @@ public:
         (void)item;
         return true;
     }
+    // The draws of the frame now shown: what a renderer keeps for pictures it no longer draws
+    // (software: their scaled copies) may go.
+    virtual void noteShown(const std::vector<DrawItem>& shown) { (void)shown; }
     // Output pixels per design unit of the frame drawn: pictures at their design size are drawn at
     // this scale (a renderer may keep them at their drawn size).
     void setPixelScale(float pixelsPerUnit) { pixelScale_ = pixelsPerUnit; }

@@ -330,6 +330,7 @@ bool Stage::draw(bool whole) {
     }
     backend_->present();
     shown_.swap(drawing_);
+    r.noteShown(shown_.items());
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Pictures kept packed while nothing draws from them: the packing gives back every pixel, and a
-// picture whose pixels were let go draws, whole or where the frame changed, what it drew before.
+// What is kept for pictures nothing draws from. Pictures kept packed: the packing gives back every
+// pixel, and a picture whose pixels were let go draws, whole or where the frame changed, what it
+// drew before. Scaled copies of pictures no longer shown go beyond a small spare.
 #include "MediaFixture.h"
 
 #include <engine/Redraw.h>
@@ -89,4 +90,43 @@ TEST_F(MediaTest, APictureWhosePixelsWentDrawsAsBeforeWholeAndWhereTheFrameChang
     RedrawMark::raiseWhole();
     stage().frame();
     EXPECT_TRUE(changed == picture()) << "the changed area against a whole frame";
+}
+
+TEST_F(MediaTest, ScaledCopiesOfPicturesNoLongerShownGoBeyondASpareOfAQuarterFrame) {
+    writeSolid("big.tga", 80, 40, kRed);  // a copy of 200 x 100: more than the spare
+    writeSolid("small.tga", 8, 8, kBlue); // 20 x 20: within it
+    writeSolid("stays.tga", 8, 8, kGreen);
+    app.design = {100, 50};
+    start(BackendKind::Headless, {250, 125});
+    const auto made = [] { return stage().backend().renderer().callMix().scaledCopies; };
+    RefPtr<Sprite> big = Sprite::createFromFile("big.tga");
+    RefPtr<Sprite> small = Sprite::createFromFile("small.tga");
+    RefPtr<Sprite> stays = Sprite::createFromFile("stays.tga");
+    big->setPosition(50, 25);
+    small->setPosition(20, 10);
+    stays->setPosition(80, 40);
+    for (Sprite* s : {big.get(), small.get(), stays.get()})
+        scene->addChild(RefPtr<Node>(s));
+    stage().frame();
+    const unsigned first = made();
+    ASSERT_EQ(first, 3u);
+
+    big->setVisible(false);
+    small->setVisible(false);
+    // The renderer looks every few frames drawn.
+    for (int i = 0; i < 20; ++i) {
+        stays->setPositionX(80.f + float(i % 2));
+        stage().frame();
+    }
+    EXPECT_EQ(made(), first) << "the shown copy stays";
+    small->setVisible(true);
+    stage().frame();
+    EXPECT_EQ(made(), first) << "the small copy was kept spare";
+    big->setVisible(true);
+    stage().frame();
+    EXPECT_EQ(made(), first + 1) << "the large one went, and is made again";
+    const std::vector<uint8_t> changed = picture();
+    RedrawMark::raiseWhole();
+    stage().frame();
+    EXPECT_TRUE(changed == picture());
 }

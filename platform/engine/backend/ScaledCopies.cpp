@@ -90,6 +90,26 @@ void ScaledCopies::evictBeyondBudget(const Key& keep) {
     }
 }
 
+void ScaledCopies::keepShown(const std::vector<uint64_t>& shown, long long spare) {
+    unshown_.clear();
+    for (auto it = copies_.begin(); it != copies_.end(); ++it)
+        if (!std::binary_search(shown.begin(), shown.end(), it->first.serial)) unshown_.push_back(it);
+    std::sort(unshown_.begin(), unshown_.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
+    long long kept = 0;
+    for (const auto& it : unshown_) {
+        const long long area = (long long)it->second.w * it->first.h;
+        if (kept + area <= spare) {
+            kept += area;
+            continue;
+        }
+        pixels_ -= area;
+        SDL_DestroyTexture(it->second.texture);
+        copies_.erase(it);
+    }
+    unshown_.clear();
+}
+
 void ScaledCopies::clear() {
     for (auto& [key, copy] : copies_)
         SDL_DestroyTexture(copy.texture);

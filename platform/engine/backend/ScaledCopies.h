@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,9 @@ public:
     bool fits(int w, int h) const;
     // Copies past this many pixels in all give way, the longest unused first.
     void setBudget(long long pixels) { budget_ = pixels; }
+    // Copies of pictures that `shown` (sorted serials) lacks are kept up to `spare` pixels in all,
+    // the latest used first: a popup gone, the card before a level.
+    void keepShown(const std::vector<uint64_t>& shown, long long spare);
     long long pixels() const { return pixels_; }
     size_t size() const { return copies_.size(); }
     unsigned made() const { return made_; } // copies scaled so far
@@ -67,6 +71,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::vector<std::unordered_map<Key, Copy, KeyHash>::iterator> unshown_; // room kept for keepShown
     long long budget_ = 8 << 20;
     long long pixels_ = 0;
     uint64_t uses_ = 0;

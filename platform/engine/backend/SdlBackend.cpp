@@ -24,6 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 #include <unistd.h>
 
@@ -760,7 +763,7 @@ bool everyPixelOpaque(SDL_Surface* s) {
 }
 
 // The pixels `texture` was made from, packed, when that is worth it: null for a picture that
-// packs to more than a quarter of its pixels (the tile faces), or whose texture is not 32 bits.
+// packs to more than half its pixels (the tile faces), or whose texture is not 32 bits.
 std::unique_ptr<PackedPicture> packPicture(SDL_Surface* surface, SDL_Texture* texture) {
     Uint32 format = 0;
     int w = 0, h = 0;
@@ -776,7 +779,7 @@ std::unique_ptr<PackedPicture> packPicture(SDL_Surface* surface, SDL_Texture* te
     if (!SDL_MUSTLOCK(s) || SDL_LockSurface(s) == 0) {
         std::vector<uint32_t> runs = packRuns(static_cast<const uint32_t*>(s->pixels), w, h, s->pitch / 4);
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        if (runs.size() <= size_t(w) * size_t(h) / 4)
+        if (runs.size() <= size_t(w) * size_t(h) / 2)
             packed.reset(new PackedPicture{format, std::move(runs)});
     }
     if (s != surface) SDL_FreeSurface(s);
@@ -785,14 +788,15 @@ std::unique_ptr<PackedPicture> packPicture(SDL_Surface* surface, SDL_Texture* te
 
 } // namespace
 
-RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error, bool fromFile) {
+RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     const bool opaque = everyPixelOpaque(surface);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
-    // In software a picture from a file keeps a packed copy, so that its pixels can go while
-    // nothing draws from them: a hidden popup's panel, a picture drawn through its scaled copy.
+    // In software a picture (or a text) keeps a packed copy, so that its pixels can go while
+    // nothing draws from them: a hidden popup's panel and labels, a picture drawn through its
+    // scaled copy.
     std::unique_ptr<PackedPicture> packed;
-    if (tex && fromFile && drawer_->software()) packed = packPicture(surface, tex);
+    if (tex && drawer_->software()) packed = packPicture(surface, tex);
     SDL_FreeSurface(surface);
     if (!tex) {
         error = std::string("cannot create a texture: ") + SDL_GetError();
@@ -808,7 +812,7 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error, bool
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
     SDL_Surface* s = loadImageFile(path, error);
     if (!s) return nullptr;
-    return adopt(s, error, true);
+    return adopt(s, error);
 }
 
 size_t SdlBackend::releaseIdlePictures(double idleSeconds) {
@@ -826,7 +830,12 @@ void SdlBackend::releaseIdlePicturesNow() {
     const double now = seconds();
     if (now < nextIdleRelease_) return;
     nextIdleRelease_ = now + kEvery;
+#ifdef __GLIBC__
+    // The smaller ones leave holes in the heap: hand their pages back.
+    if (releaseIdlePictures(kIdle) > 0) malloc_trim(0);
+#else
     releaseIdlePictures(kIdle);
+#endif
 }
 
 bool SdlBackend::decodeImage(const std::string& path, PixelImage& out, std::string& error) {

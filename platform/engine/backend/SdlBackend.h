@@ -73,7 +73,7 @@ private:
     // What the window is when not full screen, kept up to date from its events.
     void noteWindowed();
     void finishRendererSetup();
-    RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error, bool fromFile = false);
+    RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
     // Now and then: pictures nothing drew from for a second let their pixels go.
     void releaseIdlePicturesNow();
     static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);

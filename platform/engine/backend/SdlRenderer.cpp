@@ -287,6 +287,16 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     }
 }
 
+void SdlRenderer::noteShown(const std::vector<DrawItem>& shown) {
+    // Cheap (the serials of a few hundred draws), but no need for it every frame.
+    if (!software_ || scaled_.size() == 0 || shownFrames_++ % 16 != 0) return;
+    shownSerials_.clear();
+    for (const DrawItem& item : shown)
+        if (item.kind == DrawItem::Kind::Texture) shownSerials_.push_back(item.textureSerial);
+    std::sort(shownSerials_.begin(), shownSerials_.end());
+    scaled_.keepShown(shownSerials_, spareCopies_);
+}
+
 void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {
     if (c.a == 0) return;
     const FrameQuad q = frameQuad(size, m);
