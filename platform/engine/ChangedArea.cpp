@@ -115,6 +115,12 @@ void ChangedArea::compare(const std::vector<DrawItem>& before, const std::vector
         add(before[i].bounds);
     for (; j < now.size(); ++j)
         add(now[j].bounds);
+    // A draw whose node wrote frame pixels itself left them right for it alone: whatever is drawn
+    // over them is drawn again there.
+    for (size_t k = 0; k < now.size(); ++k)
+        if (!now[k].patched.empty())
+            for (size_t m = k + 1; m < now.size(); ++m)
+                add(intersection(now[m].bounds, now[k].patched));
     // Growing can make rectangles meet, and merging can cut new draws: until neither changes.
     bool changed = true;
     while (changed) {

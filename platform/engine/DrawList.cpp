@@ -79,11 +79,31 @@ void DrawList::fillRect(Size size, const Affine& m, Color4B color) {
     items_.push_back(item);
 }
 
+void DrawList::notePatched(const Texture& texture, const PixelRect& area) {
+    if (!items_.empty() && items_.back().texture == &texture)
+        items_.back().patched = intersection(area, items_.back().bounds);
+}
+
+bool DrawList::patched() const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const DrawItem& item) { return !item.patched.empty(); });
+}
+
+size_t DrawList::firstShown(const Renderer& renderer, const PixelRect& area) const {
+    for (size_t i = items_.size(); i-- > 0;)
+        if (intersection(items_[i].bounds, area) == area && renderer.hidesArea(items_[i], area)) return i;
+    return items_.size();
+}
+
 void DrawList::playTo(Renderer& renderer, const PixelRect& area, Color4B background) const {
     renderer.setClip(&area);
-    renderer.clear(background);
-    for (const DrawItem& item : items_)
-        if (!intersection(item.bounds, area).empty()) item.playTo(renderer);
+    size_t from = firstShown(renderer, area);
+    if (from == items_.size()) {
+        renderer.clear(background);
+        from = 0;
+    }
+    for (size_t i = from; i < items_.size(); ++i)
+        if (!intersection(items_[i].bounds, area).empty()) items_[i].playTo(renderer);
     renderer.setClip(nullptr);
 }
 

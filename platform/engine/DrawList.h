@@ -25,6 +25,9 @@ public:
     Affine localToFrame;
     // The whole frame pixels the draw can touch, within the frame.
     PixelRect bounds;
+    // Pixels of the frame its node wrote itself this frame (Renderer::notePatched): not part of
+    // the draw's sameness; what is drawn after it there is drawn again.
+    PixelRect patched;
 
     // Same draw, same pixels (the bounds follow from the rest).
     bool sameDraw(const DrawItem& o) const;
@@ -37,14 +40,21 @@ public:
     void begin(Size frame);
     const std::vector<DrawItem>& items() const { return items_; }
     // Clears `area` to `background`, then plays every draw whose bounds meet it, clipped to it.
+    // Draws hidden under a later one that `renderer` says hides the whole area are left out, and
+    // so is the clear.
     void playTo(Renderer& renderer, const PixelRect& area, Color4B background) const;
+    // The last draw that hides all of `area` on `renderer`; the number of draws when none does.
+    size_t firstShown(const Renderer& renderer, const PixelRect& area) const;
     void swap(DrawList& other) { items_.swap(other.items_); }
 
     void clear(Color4B) override {} // the stage clears what it plays over
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                      const Affine& localToFrame, Color3B tint, uint8_t alpha) override;
     void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
+    void notePatched(const Texture& texture, const PixelRect& area) override;
     unsigned drawCalls() const override { return unsigned(items_.size()); }
+    // True when a draw wrote frame pixels itself: the frame changed though no draw did.
+    bool patched() const;
 
 private:
     // False when the rectangle lands wholly outside the frame (nothing to record).

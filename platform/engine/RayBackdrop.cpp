@@ -2,6 +2,7 @@
 // rays writes the pixels whose picture can have changed, row by row along each wedge edge.
 #include "RayBackdrop.h"
 
+#include "RayBlend.h"
 #include "Stage.h"
 
 #include <algorithm>
@@ -232,32 +233,48 @@ void RayBackdrop::buildTables(const Affine& nodeToFrame, int w, int h) {
         }
 }
 
-void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) const {
-    const size_t row = size_t(y) * size_t(width_);
-    const uint32_t cr = (rayColour_ >> 16) & 0xff, cg = (rayColour_ >> 8) & 0xff, cb = rayColour_ & 0xff;
-    // Composed pixel (x, y) is the frame's block of coarse_ x coarse_ pixels from (x, y) * coarse_.
-    uint32_t* out = pixels + size_t(y) * size_t(coarse_) * size_t(pitch);
-    for (int x = x0; x < x1; ++x) {
-        const Cell cell = cells_[row + size_t(x)];
-        const uint32_t base = cell.base;
-        uint32_t a = 0;
-        if (cell.radius != kOutside)
-            a = polar_[size_t(cell.radius) * kAngles + (uint16_t(cell.phase - shift) >> (16 - kAngleBits))];
-        uint32_t v = base;
-        if (a != 0) {
-            const uint32_t k = 255 - a;
-            const uint32_t br = (base >> 16) & 0xff, bg = (base >> 8) & 0xff, bb = base & 0xff;
-            v = 0xff000000u | ((cr * a + br * k + 127) / 255) << 16 | ((cg * a + bg * k + 127) / 255) << 8 |
-                ((cb * a + bb * k + 127) / 255);
+void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) {
+    // Composed pixel (x, y) is the frame's block of coarse x coarse pixels from (x, y) * coarse.
+    // Members copied to locals: the compiler cannot tell the pixel stores from them.
+    const int coarse = coarse_;
+    const size_t picturePitch = size_t(pitch), framePitch = size_t(frame_.pitch);
+    uint32_t* out = pixels + size_t(y) * size_t(coarse) * picturePitch;
+    uint32_t* onFrame = frame_.pixels ? frame_.pixels + size_t(y) * size_t(coarse) * framePitch : nullptr;
+    // The composition's last row and column may lie past an odd frame's edge.
+    const int frameWidth = frame_.width, rowsOnFrame = std::min(coarse, frame_.height - y * coarse);
+    const Cell* cells = cells_.data() + size_t(y) * size_t(width_);
+    const uint8_t* polar = polar_.data();
+    // A run at a time: each pixel's background and alpha looked up, then blended together.
+    constexpr int kRun = 64;
+    uint32_t bases[kRun], composed[kRun];
+    uint8_t alphas[kRun];
+    for (int from = x0; from < x1; from += kRun) {
+        const int n = std::min(kRun, x1 - from);
+        for (int i = 0; i < n; ++i) {
+            const Cell cell = cells[from + i];
+            bases[i] = cell.base;
+            alphas[i] = cell.radius == kOutside ? 0
+                                                : polar[size_t(cell.radius) * kAngles +
+                                                        (uint16_t(cell.phase - shift) >> (16 - kAngleBits))];
         }
-        if (coarse_ == 1) {
-            out[x] = v;
+        blendRays(bases, alphas, rayColour_, composed, n);
+        if (coarse == 1) {
+            std::copy_n(composed, n, out + from);
+            if (onFrame) std::copy_n(composed, n, onFrame + from);
             continue;
         }
-        for (int j = 0; j < coarse_; ++j)
-            for (int i = 0; i < coarse_; ++i)
-                out[size_t(j) * size_t(pitch) + size_t(x * coarse_ + i)] = v;
+        for (int i = 0; i < n; ++i) {
+            const int x = (from + i) * coarse;
+            for (int j = 0; j < coarse; ++j)
+                std::fill_n(out + size_t(j) * picturePitch + size_t(x), coarse, composed[i]);
+            if (!onFrame) continue;
+            const int across = std::min(coarse, frameWidth - x);
+            for (int j = 0; j < rowsOnFrame && across > 0; ++j)
+                std::fill_n(onFrame + size_t(j) * framePitch + size_t(x), across, composed[i]);
+        }
     }
+    if (onFrame)
+        frame_.written = unionOf(frame_.written, {x0 * coarse, y * coarse, (x1 - x0) * coarse, coarse});
 }
 
 void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now) {
@@ -340,6 +357,7 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
 
 void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
     written_ = 0;
+    frame_ = {};
     if (!composing_) return;
     const Size frame = renderer.frameSize();
     if (frame.width <= 0 || frame.height <= 0) return;
@@ -371,20 +389,32 @@ void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
         if (!pixels) return;
         // A small turn moves only the edges; a large one (or a new picture) is composed whole.
         if (!moved && std::fabs(wrapped(now.angle - shown_.angle)) < kTurn / float(8 * rayCount_)) {
+            // Where the CPU draws straight into the frame, the bands are written there too and the
+            // draw stays the same draw: only what lies over them is drawn again. (Where the frame
+            // turns out not to show the last composition, the stage draws the picture anyway.)
+            frame_.pixels = Stage::get().backend().lockFrame(frame, frame_.pitch);
+            frame_.width = int(frame.width);
+            frame_.height = int(frame.height);
             composeBands(pixels, pitch, shown_, now);
+            if (frame_.pixels) Stage::get().backend().unlockFrame();
         } else {
             const uint16_t shift = phaseOf(now.angle, rayCount_);
             for (int y = 0; y < h; ++y)
                 composeRow(pixels, pitch, y, 0, w, shift);
             written_ = (long long)w * h;
         }
-        picture_->unlockPixels();
+        picture_->unlockPixels(frame_.pixels != nullptr);
         shown_ = now;
     }
     // The picture's pixels are the frame's (local units are frame pixels, y up).
     const float pw = float(w * coarse), ph = float(h * coarse);
-    renderer.drawTexture(*picture_, Rect(0, 0, pw, ph), false, Size(pw, ph), Affine{1, 0, 0, -1, 0, ph},
-                         Color3B{}, 255);
+    const Affine place{1, 0, 0, -1, 0, ph};
+    renderer.drawTexture(*picture_, Rect(0, 0, pw, ph), false, Size(pw, ph), place, Color3B{}, 255);
+    if (frame_.pixels) {
+        renderer.notePatched(*picture_, frame_.written);
+        Stage::get().backend().renderer().noteWritten(double(written_) * coarse * coarse);
+        frame_ = {};
+    }
 }
 
 bool RayBackdrop::coversFrameOpaquely(const Affine& nodeToFrame, Size frame) const {

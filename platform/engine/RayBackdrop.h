@@ -47,7 +47,7 @@ private:
     };
     bool placeRays(const Affine& nodeToFrame, RayPlace& place) const;
     void buildTables(const Affine& nodeToFrame, int w, int h);
-    void composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) const;
+    void composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift);
     void composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now);
     void measureEdges();
     void release();
@@ -83,6 +83,12 @@ private:
     std::vector<Cell> cells_;
     long long written_ = 0;
     std::vector<std::pair<int, int>> spans_; // one row's runs to write again, kept for its room
+    // While a turn is written into the frame as well (Backend::lockFrame): where, and what.
+    struct FrameOut {
+        uint32_t* pixels = nullptr;
+        int pitch = 0, width = 0, height = 0;
+        PixelRect written;
+    } frame_;
     struct Edge {
         float c0, s0, c1, s1; // cosine and sine of its angle before and after a turn
     };

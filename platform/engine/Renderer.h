@@ -35,13 +35,14 @@ public:
     // Unique for the process: a texture made where a freed one lived is still another picture.
     uint64_t serial() const { return serial_; }
     // A texture from Backend::makePixelTexture: its pixels to write (0xAARRGGBB, `pitch` pixels a
-    // row), until unlockPixels, which makes it another picture for the changed-area comparison.
+    // row), until unlockPixels, which makes it another picture for the changed-area comparison,
+    // unless the caller wrote the same change into the frame where it is shown (`onFrameToo`).
     // Null for every other texture.
     virtual uint32_t* lockPixels(int& pitch) {
         pitch = 0;
         return nullptr;
     }
-    virtual void unlockPixels() {}
+    virtual void unlockPixels(bool onFrameToo = false) { (void)onFrameToo; }
 
 protected:
     Texture(int w, int h) : width_(w), height_(h), serial_(++lastSerial_) {}
@@ -85,6 +86,12 @@ public:
                              const Affine& localToFrame, Color3B tint, uint8_t alpha) = 0;
     // Fills the local rectangle (0, 0)-(size) with a colour.
     virtual void fillRect(Size size, const Affine& localToFrame, Color4B color) = 0;
+    // The last draw of `texture` wrote `area` of the frame itself (Texture::unlockPixels with the
+    // change on the frame too): what is drawn over it there must be drawn again.
+    virtual void notePatched(const Texture& texture, const PixelRect& area) {
+        (void)texture;
+        (void)area;
+    }
     // Limits what later draws (and clear) touch to `clip`; null: the whole frame again.
     virtual void setClip(const PixelRect* clip) { (void)clip; }
     // True when `item`, drawn under any clip, gives inside it the very pixels it gives drawn whole.
@@ -96,6 +103,13 @@ public:
     // The draws of the frame now shown: what a renderer keeps for pictures it no longer draws
     // (software: their scaled copies) may go.
     virtual void noteShown(const std::vector<DrawItem>& shown) { (void)shown; }
+    // True when `item` sets every pixel of `area` (inside a clip of `area` or larger) to a value
+    // that does not depend on what was there: what was drawn there before need not be.
+    virtual bool hidesArea(const DrawItem& item, const PixelRect& area) const {
+        (void)item;
+        (void)area;
+        return false;
+    }
     // Output pixels per design unit of the frame drawn: pictures at their design size are drawn at
     // this scale (a renderer may keep them at their drawn size).
     void setPixelScale(float pixelsPerUnit) { pixelScale_ = pixelsPerUnit; }

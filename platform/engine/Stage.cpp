@@ -295,7 +295,7 @@ bool Stage::draw(bool whole) {
     // new every time anyway).
     const float statsScale = std::min(backend_->outputScale().x, backend_->outputScale().y);
     const PixelRect panel = frameStats_ && !target.canvas ? stats_.panel(frame, statsScale) : PixelRect{};
-    if (!whole && changed_.rects().empty() && !frameStats_) {
+    if (!whole && changed_.rects().empty() && !frameStats_ && !drawing_.patched()) {
         if (target.canvas) backend_->drawCanvas({}); // back to the frame, copying nothing
         return false;
     }
@@ -307,9 +307,19 @@ bool Stage::draw(bool whole) {
     const bool fadedStill = transition_ && !target.canvas && !overlayDrawn_ && !frameStats_ &&
                             stillFade_.draw(*backend_, r, drawing_.items(), veil_, target.size);
     if (whole && !fadedStill) {
-        r.clear(kBlack);
-        for (const DrawItem& item : drawing_.items())
-            item.playTo(r);
+        // Nothing under a picture that hides the whole frame needs drawing, nor clearing.
+        const std::vector<DrawItem>& items = drawing_.items();
+        size_t from = drawing_.firstShown(r, {0, 0, int(target.size.width), int(target.size.height)});
+        if (from == items.size()) {
+            r.clear(kBlack);
+            from = 0;
+        }
+        for (size_t i = from; i < items.size(); ++i) {
+            // A fade's veil over a moving scene: the frame darkened in place, where the CPU may.
+            if (transition_ && i == veil_ && darkenFrame(*backend_, r, target.size, items[i].fill.a))
+                continue;
+            items[i].playTo(r);
+        }
     } else if (!fadedStill) {
         for (const PixelRect& area : changed_.rects())
             drawing_.playTo(r, area, kBlack);

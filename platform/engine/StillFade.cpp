@@ -38,6 +38,20 @@ void darkenPixels(const uint32_t* from, uint32_t* to, int count, uint8_t black) 
     }
 }
 
+bool darkenFrame(Backend& backend, Renderer& renderer, Size frame, uint8_t black) {
+    int pitch = 0;
+    uint32_t* pixels = backend.lockFrame(frame, pitch);
+    if (!pixels) return false;
+    const int w = int(frame.width), h = int(frame.height);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(pitch);
+        darkenPixels(row, row, w, black);
+    }
+    backend.unlockFrame();
+    renderer.noteWritten(double(w) * double(h));
+    return true;
+}
+
 bool StillFade::sameScene(const std::vector<DrawItem>& draws, size_t veil) const {
     if (!known_ || draws.size() != last_.size() + 1) return false;
     for (size_t i = 0, j = 0; i < draws.size(); ++i)

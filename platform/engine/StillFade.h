@@ -37,7 +37,11 @@ private:
     Size size_;
 };
 
-// `to` = `from` with each colour channel times (255 - black) / 255, rounded; opaque.
+// `to` = `from` with each colour channel times (255 - black) / 255, rounded; opaque. `to` may be
+// `from`.
 void darkenPixels(const uint32_t* from, uint32_t* to, int count, uint8_t black);
+// The frame drawn so far darkened so in place (a black veil of alpha `black`): false where the
+// backend does not let the CPU write its frame.
+bool darkenFrame(Backend& backend, Renderer& renderer, Size frame, uint8_t black);
 
 } // namespace engine

@@ -4,6 +4,9 @@
 #include "MediaFixture.h"
 
 #include <engine/RayBackdrop.h>
+#include <engine/RayBlend.h>
+#include <engine/Redraw.h>
+#include <engine/Sprite.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,4 +120,64 @@ TEST_F(RayBackdropTest, ASmallTurnWritesOnlyTheBandsAlongTheEdges) {
     b->rays()->setRotation(6);
     stage().frame();
     EXPECT_EQ(b->pixelsWritten(), area);
+}
+
+TEST_F(RayBackdropTest, ATurnWrittenInPlaceUnderAPictureGivesTheFrameDrawnWhole) {
+    writeImage("veil.tga", 60, 60, [](int x, int y) {
+        return Color4B{uint8_t(x * 4), uint8_t(y * 4), 200, 128};
+    });
+    // The splash's frame and scale, where the bands are under a third of the frame; and a coarse
+    // composition on an odd frame (its last column and row lie past the frame's edge).
+    struct Case {
+        Size frame, design;
+        double mostDrawn; // of the frame: the bands and the squares, not the whole frame (0: not known)
+    };
+    for (const auto& [frame, design, mostDrawn] :
+         {Case{{1365, 768}, {1365, 768}, 0.5}, Case{{1001, 751}, {400, 300}, 0}}) {
+        RefPtr<RayBackdrop> b = show(frame, 4, true, design);
+        // Half-transparent squares over the middle, where every edge passes, and near a corner.
+        for (const Vec2 at : {Vec2{design.width / 2 + 10, design.height / 2 - 10}, Vec2{40, 40}}) {
+            RefPtr<Sprite> veil = Sprite::createFromFile("veil.tga");
+            veil->setPosition(at.x, at.y);
+            scene->addChild(veil);
+        }
+        stage().frame();
+        for (int i = 1; i <= 30; ++i) {
+            b->rays()->setRotation(float(i) / 6);
+            stage().frame();
+            if (mostDrawn > 0) {
+                ASSERT_LT(stage().lastDrawnArea(), mostDrawn) << frame.width << ", turn " << i;
+            }
+        }
+        const std::vector<uint8_t> inPlace = picture();
+        RedrawMark::raiseWhole();
+        stage().frame();
+        EXPECT_EQ(inPlace, picture()) << frame.width;
+        stage().shutdown();
+    }
+}
+
+TEST(RayBlend, EachChannelMovesTowardTheRaysByTheirAlphaRounded) {
+    // Every alpha against bases that meet every channel value; 259 pixels, no multiple of four.
+    constexpr int kCount = 259;
+    const uint32_t ray = 0x00f0a014u;
+    std::vector<uint32_t> base(kCount), out(kCount);
+    std::vector<uint8_t> alpha(kCount);
+    auto expected = [](int from, int to, int a) { return (to * a + from * (255 - a) + 127) / 255; };
+    for (int shift = 0; shift < 256; shift += 5) {
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t c = uint32_t(i + shift) % 256;
+            base[size_t(i)] = 0x12000000u | c << 16 | (255 - c) << 8 | (c ^ 0x3c);
+            alpha[size_t(i)] = uint8_t((i * 7 + shift) % 256);
+        }
+        blendRays(base.data(), alpha.data(), ray, out.data(), kCount);
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t b = base[size_t(i)], p = out[size_t(i)];
+            const int a = alpha[size_t(i)];
+            ASSERT_EQ(int(p >> 24), 255);
+            ASSERT_EQ(int((p >> 16) & 255), expected(int((b >> 16) & 255), 0xf0, a)) << i << ", alpha " << a;
+            ASSERT_EQ(int((p >> 8) & 255), expected(int((b >> 8) & 255), 0xa0, a)) << i << ", alpha " << a;
+            ASSERT_EQ(int(p & 255), expected(int(b & 255), 0x14, a)) << i << ", alpha " << a;
+        }
+    }
 }

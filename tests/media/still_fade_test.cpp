@@ -1,5 +1,5 @@
-// A fade through black: over a scene that holds still each frame is the scene's picture darkened by
-// the veil; a scene that moves is drawn as it moves.
+// A fade through black: each frame is the scene's picture darkened by the veil, kept where the
+// scene holds still; a scene that moves is drawn as it moves.
 #include "MediaFixture.h"
 
 #include <engine/Sprite.h>
@@ -79,12 +79,11 @@ TEST_F(StillFadeTest, EachFrameOfAFadeOverAStillSceneIsItsPictureDarkened) {
         const int veil = veilAfter(frames);
         const std::vector<uint8_t> now = picture();
         ASSERT_EQ(now.size(), shown.size());
-        // The first frames of each half draw the scene under the veil (SDL blends it, and may round
-        // the other way); from then on the kept picture is darkened exactly.
-        const int slack = (frames <= 2 || (frames >= 15 && frames <= 17)) ? 1 : 0;
+        // The first frames of each half draw the scene and darken it; from then on the kept
+        // picture is darkened: the same pixels.
         for (size_t i = 0; i < now.size(); ++i) {
             if (i % 4 == 3) continue;
-            ASSERT_NEAR(int(now[i]), darkened(shown[i], veil), slack)
+            ASSERT_EQ(int(now[i]), darkened(shown[i], veil))
                 << "frame " << frames << ", byte " << i << ", veil " << veil;
         }
         ++compared;

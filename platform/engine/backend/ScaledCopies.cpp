@@ -41,9 +41,17 @@ ScaledCopies::Part ScaledCopies::get(const SdlTexture& texture, const SDL_Rect& 
 }
 
 SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, int w, int h) {
-    SDL_Texture* copy =
+    // Scaled on a target texture, then kept in a streaming one: in software its pixels can be
+    // read, so that the renderer may blend them over the frame itself (SdlRenderer).
+    SDL_Texture* scaled =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!copy) return nullptr;
+    if (!scaled) return nullptr;
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!copy) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
     // Drawing into the copy moves the renderer off its target; its clip is put back after.
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
@@ -55,7 +63,7 @@ SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, in
     SDL_GetTextureAlphaMod(texture, &a);
     SDL_GetTextureBlendMode(texture, &blend);
 
-    bool ok = SDL_SetRenderTarget(renderer_, copy) == 0;
+    bool ok = SDL_SetRenderTarget(renderer_, scaled) == 0;
     if (ok) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
@@ -64,7 +72,16 @@ SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, in
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE); // the picture's own alpha, not blended
         ok = SDL_RenderCopy(renderer_, texture, &source, nullptr) == 0;
     }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (ok && SDL_LockTexture(copy, nullptr, &pixels, &pitch) == 0) {
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+        SDL_UnlockTexture(copy);
+    } else {
+        ok = false;
+    }
     SDL_SetRenderTarget(renderer_, target);
+    SDL_DestroyTexture(scaled);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);

@@ -373,6 +373,7 @@ Size SdlBackend::outputPixels() const {
 void SdlBackend::finishRendererSetup() {
     life_->renderer = renderer_;
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    if (!window_) drawer_->setFrameSurface(surface_);
     drawer_->setFrameSize(options_.frameSize);
     drawer_->setScaledCopyBudget(scaledCopyBudget(options_.frameSize));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -2,6 +2,7 @@
 #include "SdlRenderer.h"
 
 #include "../DrawList.h"
+#include "PixelBlend.h"
 #include "SdlTexture.h"
 
 #include <algorithm>
@@ -184,6 +185,65 @@ bool SdlRenderer::usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH,
     return std::fabs(kx - natural) <= slack && std::fabs(ky - natural) <= slack;
 }
 
+bool SdlRenderer::scaledCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& dst,
+                                  SDL_Rect& part) const {
+    dst = copyPixels(plan);
+    part = src;
+    // A picture larger than the frame (a background wider than the screen) is copied only as
+    // far as the frame shows it, in whole source pixels: the same part every frame it stays.
+    const double frameArea = double(frame_.width) * double(frame_.height);
+    if (double(dst.w) * double(dst.h) > frameArea) {
+        SDL_FRect shown{float(dst.x), float(dst.y), float(dst.w), float(dst.h)};
+        if (!cutToFrame(part, shown, frame_, frameArea)) return false;
+        const int x0 = int(std::lround(shown.x)), y0 = int(std::lround(shown.y));
+        dst = {x0, y0, int(std::lround(shown.x + shown.w)) - x0, int(std::lround(shown.y + shown.h)) - y0};
+    }
+    return true;
+}
+
+bool SdlRenderer::straightCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& shownSrc,
+                                    SDL_FRect& shownDst) const {
+    shownSrc = src;
+    shownDst = {plan.x, plan.y, plan.w, plan.h};
+    const double most = 4.0 * double(frame_.width) * double(frame_.height);
+    return !software_ || cutToFrame(shownSrc, shownDst, frame_, most);
+}
+
+// The source pixels of a draw, in the texture's own pixels.
+static SDL_Rect sourcePixels(const Rect& source, bool rotated, float k) {
+    const float sw = (rotated ? source.size.height : source.size.width) * k;
+    const float sh = (rotated ? source.size.width : source.size.height) * k;
+    return {int(std::lround(source.origin.x * k)), int(std::lround(source.origin.y * k)),
+            int(std::lround(sw)), int(std::lround(sh))};
+}
+
+bool SdlRenderer::hidesArea(const DrawItem& item, const PixelRect& area) const {
+    // An opaque picture at full opacity is copied without blending (whatever its tint); only an
+    // upright copy's pixels are known here. Under SDL's output scale its rectangles are scaled.
+    if (!software_ || item.kind != DrawItem::Kind::Texture || item.rotated || item.alpha != 255 ||
+        !item.texture || !item.texture->isOpaque() || area.empty())
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    FrameQuad q;
+    const QuadPlan plan = planTexture(false, item.local, item.localToFrame, q);
+    if (plan.kind != QuadPlan::Kind::Copy || plan.flipH || plan.flipV) return false;
+    const SDL_Rect src = sourcePixels(item.source, false, item.textureScale);
+    // Both ways it may be drawn must cover the area: through a copy at its drawn size, and
+    // straight (where no copy can be made), whose rectangle SDL truncates. A scaled blit fills
+    // its whole rectangle within the clip.
+    auto covers = [&](const SDL_Rect& r) { return intersection({r.x, r.y, r.w, r.h}, area) == area; };
+    if (usesScaledCopy(plan, src.w, src.h, item.textureScale)) {
+        SDL_Rect dst, part;
+        if (!scaledCopyPlace(plan, src, dst, part) || !covers(dst)) return false;
+    }
+    SDL_Rect shownSrc;
+    SDL_FRect shownDst;
+    if (!straightCopyPlace(plan, src, shownSrc, shownDst)) return false;
+    return covers({int(shownDst.x), int(shownDst.y), int(shownDst.w), int(shownDst.h)});
+}
+
 bool SdlRenderer::clipsExactly(const DrawItem& item) const {
     // A GPU works each pixel out on its own; so do software fills and triangles.
     if (!software_ || item.kind == DrawItem::Kind::Fill) return true;
@@ -240,27 +300,19 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     }
 
     if (!rotated && usesScaledCopy(plan, src.w, src.h, k)) {
-        SDL_Rect dst = copyPixels(plan);
-        SDL_Rect part = src;
-        // A picture larger than the frame (a background wider than the screen) is copied only as
-        // far as the frame shows it, in whole source pixels: the same part every frame it stays.
-        const double frameArea = double(frame_.width) * double(frame_.height);
-        if (double(dst.w) * double(dst.h) > frameArea) {
-            SDL_FRect shown{float(dst.x), float(dst.y), float(dst.w), float(dst.h)};
-            if (!cutToFrame(part, shown, frame_, frameArea)) return;
-            const int x0 = int(std::lround(shown.x)), y0 = int(std::lround(shown.y));
-            dst = {x0, y0, int(std::lround(shown.x + shown.w)) - x0,
-                   int(std::lround(shown.y + shown.h)) - y0};
-        }
+        SDL_Rect dst, part;
+        if (!scaledCopyPlace(plan, src, dst, part)) return;
         const double across = double(plan.w) / double(sw);
         if (const ScaledCopies::Part copy = scaled_.get(*sdlTexture, part, dst.w, dst.h, across);
             copy.texture) {
+            const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
+            ++mix_.copies;
+            const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+            if (blend == SDL_BLENDMODE_BLEND && plain && blendOurselves(copy.texture, copy.rect, at)) return;
             SDL_SetTextureBlendMode(copy.texture, blend);
             SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(copy.texture, alpha);
-            const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
             SDL_RenderCopy(renderer_, copy.texture, &copy.rect, &at);
-            ++mix_.copies;
             return;
         }
     }
@@ -272,10 +324,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     const SDL_FRect dst{plan.x, plan.y, plan.w, plan.h};
     const int flip = (plan.flipH ? SDL_FLIP_HORIZONTAL : 0) | (plan.flipV ? SDL_FLIP_VERTICAL : 0);
     if (plan.kind == QuadPlan::Kind::Copy && flip == 0) {
-        SDL_Rect shownSrc = src;
-        SDL_FRect shownDst = dst;
-        const double most = 4.0 * double(frame_.width) * double(frame_.height);
-        if (software_ && !cutToFrame(shownSrc, shownDst, frame_, most)) return;
+        SDL_Rect shownSrc;
+        SDL_FRect shownDst;
+        if (!straightCopyPlace(plan, src, shownSrc, shownDst)) return;
         SDL_RenderCopyF(renderer_, tex, &shownSrc, &shownDst);
         ++mix_.copies;
     } else {
@@ -295,6 +346,47 @@ void SdlRenderer::noteShown(const std::vector<DrawItem>& shown) {
         if (item.kind == DrawItem::Kind::Texture) shownSerials_.push_back(item.textureSerial);
     std::sort(shownSerials_.begin(), shownSerials_.end());
     scaled_.keepShown(shownSerials_, spareCopies_);
+}
+
+SDL_Surface* SdlRenderer::frameSurface() const {
+    if (SDL_GetRenderTarget(renderer_)) return nullptr; // a canvas
+    if (surface_) return surface_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at) {
+    if (!software_ || !blendsLikeSdl()) return false;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_Surface* frame = frameSurface();
+    if (!frame || frame->format->BytesPerPixel != 4 || frame->format->Rmask != 0xff0000 ||
+        frame->format->Gmask != 0xff00 || frame->format->Bmask != 0xff || SDL_MUSTLOCK(frame))
+        return false;
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (view.x != 0 || view.y != 0) return false;
+    // Where SDL's blit would land: within the viewport, the clip and the surface.
+    PixelRect r = intersection({at.x, at.y, at.w, at.h},
+                               {0, 0, std::min(view.w, frame->w), std::min(view.h, frame->h)});
+    if (clipped_) r = intersection(r, clip_);
+    if (r.empty()) return true;
+    // Drawing here must come after what SDL still holds queued.
+    SDL_RenderFlush(renderer_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    const auto* src = static_cast<const uint32_t*>(pixels) + ptrdiff_t(from.y + r.y - at.y) * (pitch / 4) +
+                      (from.x + r.x - at.x);
+    auto* dst =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + ptrdiff_t(r.y) * frame->pitch) +
+        r.x;
+    blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    SDL_UnlockTexture(copy);
+    return true;
 }
 
 void SdlRenderer::fillRect(Size size, const Affine& m, Color4B c) {

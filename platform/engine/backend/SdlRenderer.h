@@ -17,6 +17,8 @@ public:
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
+    // The surface a software renderer without a window draws on (a window's is its own).
+    void setFrameSurface(SDL_Surface* surface) { surface_ = surface; }
     // Scaled pictures kept at their drawn size (software): at most this many pixels in all.
     void setScaledCopyBudget(long long pixels) {
         scaled_.setBudget(pixels);
@@ -30,6 +32,7 @@ public:
     void fillRect(Size size, const Affine& localToFrame, Color4B color) override;
     void setClip(const PixelRect* clip) override;
     bool clipsExactly(const DrawItem& item) const override;
+    bool hidesArea(const DrawItem& item, const PixelRect& area) const override;
     bool software() const { return software_; }
     unsigned drawCalls() const override { return drawCalls_; }
     void resetDrawCalls() override { drawCalls_ = 0; }
@@ -45,7 +48,17 @@ private:
     QuadPlan planTexture(bool rotated, Size local, const Affine& localToFrame, FrameQuad& quad) const;
     // True when an upright copy to `plan` goes through a scaled copy of the picture.
     bool usesScaledCopy(const QuadPlan& plan, int sourceW, int sourceH, float textureScale) const;
+    // Where a copy at its drawn size lands (`dst`), and the source pixels it holds; false: nowhere.
+    bool scaledCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& dst, SDL_Rect& part) const;
+    // The rectangles of a copy drawn straight; false when nothing of it shows.
+    bool straightCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& shownSrc,
+                           SDL_FRect& shownDst) const;
+    // Blends the `from` pixels of a copy at its drawn size onto `at` in the frame, as SDL would;
+    // false where SDL must (no such copy, another target or pixel layout, no blitter like SDL's).
+    bool blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at);
+    SDL_Surface* frameSurface() const;
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;
     ScaledCopies scaled_;
     // Copies of pictures the shown frame does not draw: at most this many pixels (a quarter of a
     // frame with the budget of 2.5 frames), looked at every few frames drawn.

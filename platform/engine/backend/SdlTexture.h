@@ -87,10 +87,10 @@ public:
         pitch = bytes / 4;
         return static_cast<uint32_t*>(pixels);
     }
-    void unlockPixels() override {
+    void unlockPixels(bool onFrameToo) override {
         if (!writable_ || !life_->renderer) return;
         SDL_UnlockTexture(texture_);
-        repainted();
+        if (!onFrameToo) repainted();
     }
     // Every pixel opaque: drawn at full opacity it needs no blending (much cheaper in software).
     bool opaque() const { return opaque_; }

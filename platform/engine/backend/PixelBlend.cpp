@@ -1,0 +1,122 @@
+// SDL's blend of ARGB over 32-bit RGB pixels (its MMX blitter's arithmetic), four pixels at a time.
+#include "PixelBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const uint32_t na = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((s >> shift) & 0xff) * a >> 8) + (((d >> shift) & 0xff) * na >> 8)) << shift;
+    return out | (((a * 255 >> 8) + ((d >> 24) * na >> 8)) << 24);
+}
+
+#if defined(__x86_64__)
+// Four pixels' channels, 16 bits each, of the picture over the frame's.
+__attribute__((target("avx2"))) inline __m256i mixWide(__m256i s16, __m256i d16) {
+    const __m256i low = _mm256_set1_epi16(0xff);
+    // The picture's alpha lane is multiplied by 255, not by its own alpha.
+    const __m256i alphaLane = _mm256_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0);
+    const __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+    const __m256i sm = _mm256_or_si256(a16, alphaLane), dm = _mm256_xor_si256(a16, low);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, sm), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, dm), 8));
+}
+
+// Eight pixels at a time where the processor has AVX2; returns how many of the row's pixels it did.
+__attribute__((target("avx2"))) int blendRowWide(const uint32_t* src, uint32_t* dst, int w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        const __m256i solid = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* at = reinterpret_cast<__m256i*>(dst + x);
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(at, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(at);
+        // Unpacking and packing both work within each half, so the pixels keep their order.
+        const __m256i lo = mixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = mixWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        out = _mm256_blendv_epi8(out, s, solid);
+        out = _mm256_blendv_epi8(out, d, clear);
+        _mm256_storeu_si256(at, out);
+    }
+    return x;
+}
+
+const bool kWide = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+bool blendsLikeSdl() {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void blendOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h) {
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+#if defined(__x86_64__)
+        if (kWide) x = blendRowWide(src, dst, w);
+#endif
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_set1_epi16(0xff);
+        // The picture's alpha lane is multiplied by 255, not by its own alpha.
+        const __m128i alphaLane = _mm_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i a = _mm_srli_epi32(s, 24);
+            const __m128i clear = _mm_cmpeq_epi32(a, zero);
+            const __m128i solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+            const int clearBits = _mm_movemask_epi8(clear), solidBits = _mm_movemask_epi8(solid);
+            if (clearBits == 0xffff) continue;
+            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
+            if (solidBits == 0xffff) {
+                _mm_storeu_si128(at, s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(at);
+            auto mix = [&](__m128i s16, __m128i d16) {
+                const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+                const __m128i sm = _mm_or_si128(a16, alphaLane), dm = _mm_xor_si128(a16, low);
+                return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sm), 8),
+                                     _mm_srli_epi16(_mm_mullo_epi16(d16, dm), 8));
+            };
+            const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            __m128i out = _mm_packus_epi16(lo, hi);
+            out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
+            out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(at, out);
+        }
+#endif
+        for (; x < w; ++x)
+            dst[x] = blendPixel(src[x], dst[x]);
+    }
+}
+
+} // namespace engine
