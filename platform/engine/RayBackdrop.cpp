@@ -62,9 +62,9 @@ float angleOf(float dy, float dx) {
 
 // Where an angle falls between one wedge and the next, in 65536ths of that step.
 uint16_t phaseOf(float radians, int wedges) {
-    float t = std::fmod(radians / kTurn * float(wedges), 1.0f);
-    if (t < 0) t += 1;
-    return uint16_t(uint32_t(std::lround(t * 65536.0f)) & 0xffffu);
+    const float x = radians / kTurn * float(wedges);
+    const float t = x - std::floor(x); // from 0 to 1, for angles either side of 0 (fmod's, cheaper)
+    return uint16_t(uint32_t(t * 65536.0f + 0.5f) & 0xffffu);
 }
 
 float wrapped(float radians) {
