@@ -1,6 +1,9 @@
 // The audio service: one music stream and fire-and-forget effects. File names resolve through Files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,5 +86,13 @@ private:
 // SDL_mixer (WAV, MP3, OGG); null when no audio device can be opened. Pitch is not supported by
 // the mixer and is ignored; pan runs from -1 (left) to 1 (right); gain from 0 to 1.
 std::unique_ptr<Audio> makeMixerAudio(const Files& files);
+
+// What the open mixer hands the device, as it does (on the device's thread): 16-bit stereo frames,
+// interleaved. One listener at a time; an empty one stops listening. False when no mixer is open or
+// its device is not 16-bit stereo at 44.1 kHz, the format the service asks for.
+using MixerListener = std::function<void(const int16_t* samples, size_t frames)>;
+bool listenToMixer(MixerListener listener);
+// Whether the music playing is streamed from its file, not decoded whole beforehand.
+bool mixerStreamsMusic();
 
 } // namespace engine

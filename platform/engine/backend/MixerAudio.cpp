@@ -1,4 +1,5 @@
-// The audio service on SDL_mixer: one music stream and effects on mixer channels.
+// The audio service on SDL_mixer: the music on a channel of its own (or streamed) and effects on
+// the other mixer channels.
 #include "../Audio.h"
 #include "../Files.h"
 #include "../LibraryNoise.h"
@@ -9,17 +10,28 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace engine {
 
-// Samples the mixer makes at a time. In a browser Web Audio asks for them on the page's main
-// thread: half as many calls a second cost an idle page less, and 46 ms still follows a tap.
-#ifdef __EMSCRIPTEN__
+// Samples the mixer makes at a time: 46 ms still follows a tap, and the device's thread wakes 21
+// times a second, half as often as with 1024 (with the music looping from memory, waking is most
+// of what sound costs an idle game). In a browser Web Audio asks for them on the page's main thread.
 constexpr int kMixChunk = 2048;
+
+// Streamed, the music is decoded and resampled in every mixer call: nearly all of an idle game's
+// CPU. Music up to this long is decoded once instead, on a thread of its own, and loops from
+// memory (10 MiB a minute at 44.1 kHz stereo); longer music, or of a length the decoder cannot
+// tell, streams. The browser has no threads: its music always streams.
+#ifdef __EMSCRIPTEN__
+constexpr double kMaxDecodedSeconds = 0;
 #else
-constexpr int kMixChunk = 1024;
+constexpr double kMaxDecodedSeconds = 90;
 #endif
+// The channel decoded music plays on; effects never take it.
+constexpr int kMusicChannel = 0;
 
 namespace {
 
@@ -31,12 +43,12 @@ public:
 
     void playMusic(const std::string& file, Loop loop) override;
     void stopMusic(MusicData data) override;
-    void pauseMusic() override { Mix_PauseMusic(); }
-    void resumeMusic() override { Mix_ResumeMusic(); }
-    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override;
     unsigned playEffect(const std::string& file, Loop loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
-    void stopAllEffects() override { Mix_HaltChannel(-1); }
+    void stopAllEffects() override;
     void preloadEffect(const std::string& file) override { chunk(file); }
 
 private:
@@ -44,11 +56,30 @@ private:
     // The resolved path, or empty after reporting (once per name) that it is missing.
     std::string resolve(const std::string& file);
     void reportOnce(const std::string& file, const std::string& what);
+    // Opens `file` for playing: streamed, or decoding on the decoder thread. False when it cannot.
+    bool loadMusic(const std::string& file);
+    void decode(std::string file, std::string path, unsigned generation);
+    void haltMusic();
+    void releaseMusic();
 
     const Files& files_;
     bool audioStarted_ = false, opened_ = false;
-    Mix_Music* music_ = nullptr;
-    std::string musicFile_;
+    std::string musicFile_;      // what music_ or decoded_ holds (or will)
+    Mix_Music* music_ = nullptr; // streamed music
+
+    // Shared with the decoder thread.
+    mutable std::mutex musicMutex_;
+    Mix_Chunk* decoded_ = nullptr;
+    bool decoding_ = false;
+    unsigned generation_ = 0; // a decoder whose generation is no longer this drops its chunk
+    // Asked of music still decoding: started, its loops, paused.
+    struct Pending {
+        bool play = false;
+        int loops = 0;
+        bool paused = false;
+    } pending_;
+    std::thread decoder_;
+
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
     std::vector<unsigned> channelIds_; // effect id playing on each channel
@@ -57,9 +88,10 @@ private:
 
 MixerAudio::~MixerAudio() {
     if (opened_) {
-        Mix_HaltMusic();
+        releaseMusic();
+        if (decoder_.joinable()) decoder_.join();
+        listenToMixer(nullptr);
         Mix_HaltChannel(-1);
-        if (music_) Mix_FreeMusic(music_);
         for (auto& [name, c] : chunks_)
             if (c) Mix_FreeChunk(c);
         Mix_CloseAudio();
@@ -84,6 +116,7 @@ bool MixerAudio::open() {
     }
     opened_ = true;
     channelIds_.assign(size_t(Mix_AllocateChannels(16)), 0);
+    Mix_ReserveChannels(kMusicChannel + 1);
     return true;
 }
 
@@ -97,32 +130,112 @@ std::string MixerAudio::resolve(const std::string& file) {
     return {};
 }
 
-void MixerAudio::playMusic(const std::string& file, Loop loop) {
-    if (!music_ || musicFile_ != file) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-        musicFile_.clear();
-        const std::string path = resolve(file);
-        if (path.empty()) return;
-        music_ = Mix_LoadMUS(path.c_str());
-        if (!music_) {
-            reportOnce(file, std::string("cannot be decoded: ") + Mix_GetError());
-            return;
-        }
-        musicFile_ = file;
+bool MixerAudio::loadMusic(const std::string& file) {
+    const std::string path = resolve(file);
+    if (path.empty()) return false;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        reportOnce(file, std::string("cannot be decoded: ") + Mix_GetError());
+        return false;
     }
-    if (Mix_PlayMusic(music_, loop == Loop::Forever ? -1 : 1) != 0)
+    musicFile_ = file;
+    const double seconds = Mix_MusicDuration(music); // negative when the decoder cannot tell
+    if (!(seconds > 0 && seconds <= kMaxDecodedSeconds)) {
+        music_ = music;
+        return true;
+    }
+    Mix_FreeMusic(music);
+    // Earlier music's decoder, if it still runs, drops its chunk; a second one is rare enough to
+    // wait for.
+    if (decoder_.joinable()) decoder_.join();
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    decoding_ = true;
+    decoder_ = std::thread(&MixerAudio::decode, this, file, path, ++generation_);
+    return true;
+}
+
+void MixerAudio::decode(std::string file, std::string path, unsigned generation) {
+    // The whole file in the mixer's own format, as the stream would have played it.
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) reportError("sound \"%s\": cannot be decoded: %s", file.c_str(), Mix_GetError());
+    std::unique_lock<std::mutex> lock(musicMutex_);
+    if (generation != generation_) {
+        lock.unlock();
+        if (c) Mix_FreeChunk(c);
+        return;
+    }
+    decoding_ = false;
+    decoded_ = c;
+    if (c && pending_.play) {
+        Mix_PlayChannel(kMusicChannel, c, pending_.loops);
+        if (pending_.paused) Mix_Pause(kMusicChannel);
+    }
+    pending_ = {};
+}
+
+void MixerAudio::playMusic(const std::string& file, Loop loop) {
+    if (musicFile_ != file) {
+        releaseMusic();
+        if (!loadMusic(file)) return;
+    }
+    haltMusic();
+    if (music_) {
+        if (Mix_PlayMusic(music_, loop == Loop::Forever ? -1 : 1) != 0)
+            log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
+        return;
+    }
+    const int loops = loop == Loop::Forever ? -1 : 0;
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    if (decoding_)
+        pending_ = {true, loops, false};
+    else if (decoded_ && Mix_PlayChannel(kMusicChannel, decoded_, loops) < 0)
         log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
 }
 
-void MixerAudio::stopMusic(MusicData data) {
+void MixerAudio::haltMusic() {
     Mix_HaltMusic();
-    if (data == MusicData::Release && music_) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
-        musicFile_.clear();
-    }
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    pending_ = {};
+    Mix_HaltChannel(kMusicChannel);
+}
+
+void MixerAudio::releaseMusic() {
+    haltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicFile_.clear();
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    if (decoded_) Mix_FreeChunk(decoded_);
+    decoded_ = nullptr;
+    // A decoder still running is not waited for: it drops what it decodes.
+    decoding_ = false;
+    ++generation_;
+}
+
+void MixerAudio::stopMusic(MusicData data) {
+    haltMusic();
+    if (data == MusicData::Release) releaseMusic();
+}
+
+void MixerAudio::pauseMusic() {
+    Mix_PauseMusic();
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    pending_.paused = pending_.play;
+    Mix_Pause(kMusicChannel);
+}
+
+void MixerAudio::resumeMusic() {
+    Mix_ResumeMusic();
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    pending_.paused = false;
+    Mix_Resume(kMusicChannel);
+}
+
+bool MixerAudio::isMusicPlaying() const {
+    if (Mix_PlayingMusic()) return !Mix_PausedMusic();
+    std::lock_guard<std::mutex> lock(musicMutex_);
+    if (pending_.play) return !pending_.paused;
+    return Mix_Playing(kMusicChannel) && !Mix_Paused(kMusicChannel);
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& file) {
@@ -156,6 +269,11 @@ unsigned MixerAudio::playEffect(const std::string& file, Loop loop, float, float
     // Full volume on both sides at the centre also removes a previous effect's panning.
     Mix_SetPanning(ch, Uint8(255 * std::min(1.0f, 1 - p)), Uint8(255 * std::min(1.0f, 1 + p)));
     return id;
+}
+
+void MixerAudio::stopAllEffects() {
+    for (int ch = kMusicChannel + 1; ch < int(channelIds_.size()); ++ch)
+        Mix_HaltChannel(ch);
 }
 
 void MixerAudio::stopEffect(unsigned id) {
@@ -235,6 +353,30 @@ bool SoundProbe::check(const std::string& path, Use use, std::string& error) {
     }
     return true;
 }
+
+namespace {
+MixerListener g_listener; // set and read with the device locked
+
+void SDLCALL hearMixed(void*, Uint8* stream, int len) {
+    if (g_listener) g_listener(reinterpret_cast<const int16_t*>(stream), size_t(len) / 4);
+}
+} // namespace
+
+bool listenToMixer(MixerListener listener) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    const bool open = Mix_QuerySpec(&rate, &format, &channels) != 0;
+    // The hook outlives the mixer's closing: it is taken away whatever else happens.
+    if (open) Mix_SetPostMix(nullptr, nullptr);
+    g_listener = nullptr;
+    if (!listener) return true;
+    if (!open || rate != 44100 || format != AUDIO_S16SYS || channels != 2) return false;
+    g_listener = std::move(listener);
+    Mix_SetPostMix(hearMixed, nullptr);
+    return true;
+}
+
+bool mixerStreamsMusic() { return Mix_PlayingMusic() != 0; }
 
 std::unique_ptr<Audio> makeMixerAudio(const Files& files) {
     auto audio = std::make_unique<MixerAudio>(files);
