@@ -789,9 +789,30 @@ std::unique_ptr<PackedPicture> packPicture(SDL_Surface* surface, SDL_Texture* te
 
 } // namespace
 
+// A picture with see-through pixels in software: a streaming texture of the surface's own layout
+// (as SDL would make, pixels copied straight), whose pixels the renderer can read to blend them
+// itself. Null where SDL is left to make the texture.
+static SDL_Texture* readableTexture(SDL_Renderer* renderer, bool software, SDL_Surface* s) {
+    const Uint32 format = s->format->format;
+    if (!software || SDL_HasColorKey(s) ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (!tex) return nullptr;
+    const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
+    const bool ok = (!SDL_MUSTLOCK(s) || locked) && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) == 0;
+    if (locked) SDL_UnlockSurface(s);
+    if (!ok) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    return tex;
+}
+
 RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     const bool opaque = everyPixelOpaque(surface);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* tex = opaque ? nullptr : readableTexture(renderer_, drawer_ && drawer_->software(), surface);
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     // In software a picture (or a text) keeps a packed copy, so that its pixels can go while
     // nothing draws from them: a hidden popup's panel and labels, a picture drawn through its

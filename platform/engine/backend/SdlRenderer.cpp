@@ -327,6 +327,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         SDL_Rect shownSrc;
         SDL_FRect shownDst;
         if (!straightCopyPlace(plan, src, shownSrc, shownDst)) return;
+        // At its own size (SDL truncates the rectangle) a picture is blended like a copy.
+        const SDL_Rect at{int(shownDst.x), int(shownDst.y), int(shownDst.w), int(shownDst.h)};
+        const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+        if (blend == SDL_BLENDMODE_BLEND && plain && at.w == shownSrc.w && at.h == shownSrc.h &&
+            blendOurselves(tex, shownSrc, at)) {
+            ++mix_.copies;
+            return;
+        }
         SDL_RenderCopyF(renderer_, tex, &shownSrc, &shownDst);
         ++mix_.copies;
     } else {
@@ -355,12 +363,12 @@ SDL_Surface* SdlRenderer::frameSurface() const {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at) {
+bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at) {
     if (!software_ || !blendsLikeSdl()) return false;
     Uint32 format = 0;
-    int access = 0;
-    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
         return false;
     SDL_Surface* frame = frameSurface();
     if (!frame || frame->format->BytesPerPixel != 4 || frame->format->Rmask != 0xff0000 ||
@@ -369,6 +377,8 @@ bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const 
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
     if (view.x != 0 || view.y != 0) return false;
+    // SDL cuts a source reaching beyond its picture and then scales it to the target.
+    if (from.x < 0 || from.y < 0 || from.x + from.w > tw || from.y + from.h > th) return false;
     // Where SDL's blit would land: within the viewport, the clip and the surface.
     PixelRect r = intersection({at.x, at.y, at.w, at.h},
                                {0, 0, std::min(view.w, frame->w), std::min(view.h, frame->h)});
@@ -378,14 +388,17 @@ bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const 
     SDL_RenderFlush(renderer_);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     const auto* src = static_cast<const uint32_t*>(pixels) + ptrdiff_t(from.y + r.y - at.y) * (pitch / 4) +
                       (from.x + r.x - at.x);
     auto* dst =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + ptrdiff_t(r.y) * frame->pitch) +
         r.x;
-    blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
-    SDL_UnlockTexture(copy);
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+        blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    else
+        blendSwappedOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    SDL_UnlockTexture(texture);
     return true;
 }
 
