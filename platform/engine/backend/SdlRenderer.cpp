@@ -264,10 +264,10 @@ bool SdlRenderer::clipsExactly(const DrawItem& item) const {
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                               const Affine& m, Color3B tint, uint8_t alpha) {
     if (alpha == 0) return;
-    // Another backend's texture (a node kept across a restart) draws nothing.
+    // Another backend's texture (a node kept across a restart) draws nothing. Its pixels are asked
+    // for only where they are drawn from: a picture drawn through its scaled copy may have let them go.
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
-    SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
-    if (!tex) return;
+    if (!sdlTexture || !sdlTexture->belongsTo(renderer_)) return;
     FrameQuad q;
     const QuadPlan plan = planTexture(rotated, local, m, q);
     if (plan.kind == QuadPlan::Kind::Empty) return;
@@ -285,6 +285,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 
     if (plan.kind == QuadPlan::Kind::Geometry) {
+        SDL_Texture* tex = sdlTexture->handle(renderer_);
+        if (!tex) return;
         // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.
         SDL_SetTextureBlendMode(tex, blend);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -301,7 +303,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         SDL_Rect dst, part;
         if (!scaledCopyPlace(plan, src, dst, part)) return;
         const double across = double(plan.w) / double(sw);
-        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h, across);
+        if (const ScaledCopies::Part copy = scaled_.get(*sdlTexture, part, dst.w, dst.h, across);
             copy.texture) {
             const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
             ++mix_.copies;
@@ -314,6 +316,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
             return;
         }
     }
+    SDL_Texture* tex = sdlTexture->handle(renderer_);
+    if (!tex) return;
     SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, alpha);
@@ -340,6 +344,16 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         else
             ++mix_.rotated;
     }
+}
+
+void SdlRenderer::noteShown(const std::vector<DrawItem>& shown) {
+    // Cheap (the serials of a few hundred draws), but no need for it every frame.
+    if (!software_ || scaled_.size() == 0 || shownFrames_++ % 16 != 0) return;
+    shownSerials_.clear();
+    for (const DrawItem& item : shown)
+        if (item.kind == DrawItem::Kind::Texture) shownSerials_.push_back(item.textureSerial);
+    std::sort(shownSerials_.begin(), shownSerials_.end());
+    scaled_.keepShown(shownSerials_, spareCopies_);
 }
 
 SDL_Surface* SdlRenderer::frameSurface() const {
