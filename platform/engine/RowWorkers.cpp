@@ -1,6 +1,11 @@
 #include "RowWorkers.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace engine {
 
@@ -10,78 +15,98 @@ constexpr int kBand = 8; // rows taken at a time: few enough to share out, many 
 
 } // namespace
 
-RowWorkers::RowWorkers(int helpers) {
+struct RowWorkers::Pool {
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    const std::function<void(int, int)>* job = nullptr;
+    int rows = 0;
+    int nextBand = 0;
+    int busy = 0;
+    unsigned round = 0;
+    bool stopping = false;
+
+    void take(int worker) {
+        while (true) {
+            int band = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                band = nextBand++;
+            }
+            const int from = band * kBand;
+            if (from >= rows) return;
+            for (int row = from; row < std::min(rows, from + kBand); ++row)
+                (*job)(row, worker);
+        }
+    }
+
+    void serve(int worker) {
+        unsigned seen = 0;
+        while (true) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || round != seen; });
+                if (stopping) return;
+                seen = round;
+            }
+            take(worker);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --busy;
+            }
+            done.notify_one();
+        }
+    }
+};
+
+RowWorkers::RowWorkers(int helpers) : pool_(std::make_unique<Pool>()), owner_(::getpid()) {
 #ifndef __EMSCRIPTEN__ // no threads in the browser build
     const int cores = int(std::thread::hardware_concurrency());
     helpers = std::clamp(std::min(helpers, cores - 1), 0, 16);
+    Pool* pool = pool_.get();
     for (int i = 1; i <= helpers; ++i)
-        threads_.emplace_back([this, i] { serve(i); });
+        pool->threads.emplace_back([pool, i] { pool->serve(i); });
 #else
     (void)helpers;
 #endif
 }
 
 RowWorkers::~RowWorkers() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+    if (::getpid() != owner_) {
+        (void)pool_.release(); // the parent's threads and their waits: not ours to end
+        return;
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_)
+    {
+        std::lock_guard<std::mutex> lock(pool_->mutex);
+        pool_->stopping = true;
+    }
+    pool_->wake.notify_all();
+    for (std::thread& t : pool_->threads)
         t.join();
 }
 
+int RowWorkers::workers() const { return int(pool_->threads.size()) + 1; }
+
 void RowWorkers::forRows(int rows, const std::function<void(int, int)>& job) {
-    if (threads_.empty() || rows <= kBand) {
+    Pool& p = *pool_;
+    if (p.threads.empty() || rows <= kBand || ::getpid() != owner_) {
         for (int row = 0; row < rows; ++row)
             job(row, 0);
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        rows_ = rows;
-        nextBand_ = 0;
-        busy_ = int(threads_.size());
-        ++round_;
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.job = &job;
+        p.rows = rows;
+        p.nextBand = 0;
+        p.busy = int(p.threads.size());
+        ++p.round;
     }
-    wake_.notify_all();
-    take(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    job_ = nullptr;
-}
-
-void RowWorkers::take(int worker) {
-    while (true) {
-        int band = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            band = nextBand_++;
-        }
-        const int from = band * kBand;
-        if (from >= rows_) return;
-        for (int row = from; row < std::min(rows_, from + kBand); ++row)
-            (*job_)(row, worker);
-    }
-}
-
-void RowWorkers::serve(int worker) {
-    unsigned seen = 0;
-    while (true) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
-            if (stopping_) return;
-            seen = round_;
-        }
-        take(worker);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            --busy_;
-        }
-        done_.notify_one();
-    }
+    p.wake.notify_all();
+    p.take(0);
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.done.wait(lock, [&p] { return p.busy == 0; });
+    p.job = nullptr;
 }
 
 } // namespace engine

@@ -4,11 +4,8 @@
 // threads (the browser) the caller does every row.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace engine {
 
@@ -21,24 +18,18 @@ public:
     RowWorkers& operator=(const RowWorkers&) = delete;
 
     // Workers in all, the caller included: worker indices run from 0 to this less one.
-    int workers() const { return int(threads_.size()) + 1; }
+    int workers() const;
     // Calls `job(row, worker)` once for every row from 0 to `rows`, rows shared out in bands of a
     // few; returns when all are done. `job` must not throw.
     void forRows(int rows, const std::function<void(int row, int worker)>& job);
 
 private:
-    void serve(int worker);
-    void take(int worker);
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int, int)>* job_ = nullptr;
-    int rows_ = 0;
-    int nextBand_ = 0;
-    int busy_ = 0;
-    unsigned round_ = 0;
-    bool stopping_ = false;
+    // The threads and what they wait on, held apart: a forked copy of this process (a test that
+    // ends a game in a child) has none of the threads, does every row itself, and lets the copy
+    // go without joining the threads or ending their condition variables.
+    struct Pool;
+    std::unique_ptr<Pool> pool_;
+    int owner_; // the process that started the threads
 };
 
 } // namespace engine

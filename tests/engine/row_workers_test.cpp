@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 TEST(RowWorkers, EveryRowIsDoneOnceByOneOfTheWorkersInEveryRound) {
@@ -26,4 +29,28 @@ TEST(RowWorkers, EveryRowIsDoneOnceByOneOfTheWorkersInEveryRound) {
             }
         }
     }
+}
+
+TEST(RowWorkers, AForkedCopyOfTheProcessDoesEveryRowItselfAndEnds) {
+    engine::RowWorkers pool(3);
+    pool.forRows(100, [](int, int) {}); // the threads are up and waiting
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int done = 0;
+        bool otherWorker = false;
+        pool.forRows(1000, [&](int, int worker) {
+            ++done;
+            otherWorker = otherWorker || worker != 0;
+        });
+        pool.~RowWorkers(); // as at the child's exit: nothing to join, nothing to end on
+        std::_Exit(done == 1000 && !otherWorker ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::atomic<int> rows{0};
+    pool.forRows(1000, [&](int, int) { rows.fetch_add(1); });
+    EXPECT_EQ(rows.load(), 1000);
 }
