@@ -158,6 +158,13 @@ public:
     // Where a point of the window lands in frame pixels (touches go through the same mapping).
     virtual Vec2 windowToFrame(Vec2 windowPoint) const { return windowPoint; }
     virtual RefPtr<Texture> loadTexture(const std::string& path, std::string& error) = 0;
+    // Pictures and texts that nothing drew from for `idleSeconds` let their pixels go (kept
+    // packed, unpacked when next drawn); the backend does this by itself after a second. Returns
+    // how many went.
+    virtual size_t releaseIdlePictures(double idleSeconds) {
+        (void)idleSeconds;
+        return 0;
+    }
     // Decodes a picture file into memory; false with `error` set when it cannot.
     virtual bool decodeImage(const std::string& path, PixelImage& out, std::string& error) {
         (void)path;

@@ -6,6 +6,7 @@
 #include "Ref.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -99,6 +100,9 @@ public:
         (void)item;
         return true;
     }
+    // The draws of the frame now shown: what a renderer keeps for pictures it no longer draws
+    // (software: their scaled copies) may go.
+    virtual void noteShown(const std::vector<DrawItem>& shown) { (void)shown; }
     // True when `item` sets every pixel of `area` (inside a clip of `area` or larger) to a value
     // that does not depend on what was there: what was drawn there before need not be.
     virtual bool hidesArea(const DrawItem& item, const PixelRect& area) const {

@@ -55,6 +55,13 @@ Stage::~Stage() = default;
 
 bool Stage::start(Application& app, const StageOptions& options) {
     if (started_) shutdown();
+#ifdef __GLIBC__
+    // Pictures, their scaled copies and unpacked pixels (a megabyte and more) get mappings of
+    // their own, given back whole when freed. Left to itself the C library raises that threshold
+    // after each large block freed, and the heap then keeps the holes they leave: 25 MB at 4K
+    // after a level's first frames.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     options_ = options;
     error_.clear();
     // A new output starts from the 1x set; its first frame picks the set for its own scale.
@@ -255,6 +262,12 @@ Stage::DrawTarget Stage::drawTarget() {
     return t;
 }
 
+RowWorkers& Stage::rowWorkers() {
+    constexpr int kHelpers = 3; // besides the frame's own thread: most of a large frame's gain
+    if (!rowWorkers_) rowWorkers_ = std::make_unique<RowWorkers>(kHelpers);
+    return *rowWorkers_;
+}
+
 bool Stage::drawsOnCanvas() const {
     const Vec2 out = backend_->outputScale();
     return backend_->keepsPicture() && (out.x != 1 || out.y != 1);
@@ -333,6 +346,7 @@ bool Stage::draw(bool whole) {
     }
     backend_->present();
     shown_.swap(drawing_);
+    r.noteShown(shown_.items());
     return true;
 }
 

@@ -12,46 +12,50 @@
 using namespace engine;
 using namespace media_test;
 
-TEST(PixelBlend, GivesThePixelsOfSdlsOwnBlitOverEitherFramePixelLayout) {
+TEST(PixelBlend, GivesThePixelsOfSdlsOwnBlitForEitherPictureOverEitherFramePixelLayout) {
     if (!blendsLikeSdl()) GTEST_SKIP() << "the renderer leaves blending to SDL on this processor";
     std::mt19937 random(21);
-    // Widths around the four pixels taken at once; alphas at and next to both ends, and between.
+    // Widths around the four and eight pixels taken at once; alphas at and next to both ends, and
+    // between.
     const uint32_t alphas[] = {0, 1, 2, 127, 128, 200, 253, 254, 255};
-    for (const Uint32 layout : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-        for (const int w : {1, 3, 4, 5, 8, 13, 67}) {
-            const int h = 3;
-            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, layout);
-            ASSERT_TRUE(src && dst) << SDL_GetError();
-            std::vector<uint32_t> ours(size_t(w) * h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t a =
-                        x % 4 == 3 || y == 1 ? alphas[random() % std::size(alphas)] : random() & 0xff;
-                    auto* s =
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
-                    auto* d =
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
-                    s[x] = (a << 24) | (random() & 0xffffff);
-                    d[x] = uint32_t(random());
-                    ours[size_t(y) * w + x] = d[x];
-                }
-            blendOver(static_cast<const uint32_t*>(src->pixels), src->pitch / 4, ours.data(), w, w, h);
-            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-            ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0) << SDL_GetError();
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) +
-                                                                      y * src->pitch);
-                    const auto* d = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
-                                                                      y * dst->pitch);
-                    EXPECT_EQ(ours[size_t(y) * w + x], d[x])
-                        << std::hex << "picture " << s[x] << ", width " << std::dec << w << " at " << x << ","
-                        << y << (layout == SDL_PIXELFORMAT_RGB888 ? " over RGB888" : " over ARGB8888");
-                }
-            SDL_FreeSurface(src);
-            SDL_FreeSurface(dst);
-        }
+    for (const Uint32 picture : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
+        for (const Uint32 layout : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+            for (const int w : {1, 3, 4, 5, 8, 13, 67}) {
+                const int h = 3;
+                SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, picture);
+                SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, layout);
+                ASSERT_TRUE(src && dst) << SDL_GetError();
+                std::vector<uint32_t> ours(size_t(w) * h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t a =
+                            x % 4 == 3 || y == 1 ? alphas[random() % std::size(alphas)] : random() & 0xff;
+                        auto* s =
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+                        auto* d =
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+                        s[x] = (a << 24) | (random() & 0xffffff);
+                        d[x] = uint32_t(random());
+                        ours[size_t(y) * w + x] = d[x];
+                    }
+                (picture == SDL_PIXELFORMAT_ARGB8888 ? blendOver : blendSwappedOver)(
+                    static_cast<const uint32_t*>(src->pixels), src->pitch / 4, ours.data(), w, w, h);
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+                ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0) << SDL_GetError();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) +
+                                                                          y * src->pitch);
+                        const auto* d = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                                                          y * dst->pitch);
+                        EXPECT_EQ(ours[size_t(y) * w + x], d[x])
+                            << std::hex << "picture " << s[x] << ", width " << std::dec << w << " at " << x
+                            << "," << y << (picture == SDL_PIXELFORMAT_ABGR8888 ? " ABGR" : " ARGB")
+                            << (layout == SDL_PIXELFORMAT_RGB888 ? " over RGB888" : " over ARGB8888");
+                    }
+                SDL_FreeSurface(src);
+                SDL_FreeSurface(dst);
+            }
 }
 
 // A wholly opaque picture over the whole frame hides what lies under it, unless it is drawn faint:

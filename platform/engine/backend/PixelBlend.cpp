@@ -23,7 +23,62 @@ uint32_t blendPixel(uint32_t s, uint32_t d) {
     return out | (((a * 255 >> 8) + ((d >> 24) * na >> 8)) << 24);
 }
 
+uint32_t blendSwappedPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    uint32_t s1 = s & 0xff00ff;
+    s1 = (s1 >> 16) | (s1 << 16);
+    s &= 0xff00;
+    if (a == 255) return 0xff000000 | s | s1;
+    const uint32_t da = d >> 24;
+    uint32_t d1 = d & 0xff00ff;
+    d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+    d &= 0xff00;
+    d = (d + ((s - d) * a >> 8)) & 0xff00;
+    return d1 | d | ((a + (da * (a ^ 0xff) >> 8)) << 24);
+}
+
 #if defined(__x86_64__)
+// Eight pixels of blendSwappedPixel at a time (AVX2); returns how many of the row's pixels it did.
+__attribute__((target("avx2"))) int blendSwappedRowWide(const uint32_t* src, uint32_t* dst, int w) {
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    const __m256i redBlue = _mm256_set1_epi32(0xff00ff), green = _mm256_set1_epi32(0xff00);
+    const __m256i solidAlpha = _mm256_set1_epi32(int(0xff000000u)), low = _mm256_set1_epi32(0xff);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero), solid = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i s1 = _mm256_and_si256(s, redBlue);
+        s1 = _mm256_or_si256(_mm256_srli_epi32(s1, 16), _mm256_slli_epi32(s1, 16));
+        const __m256i sg = _mm256_and_si256(s, green);
+        const __m256i put = _mm256_or_si256(solidAlpha, _mm256_or_si256(sg, s1));
+        __m256i* at = reinterpret_cast<__m256i*>(dst + x);
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(at, put);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(at);
+        __m256i d1 = _mm256_and_si256(d, redBlue);
+        d1 = _mm256_and_si256(
+            _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)),
+            redBlue);
+        __m256i dg = _mm256_and_si256(d, green);
+        dg = _mm256_and_si256(
+            _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)),
+            green);
+        const __m256i da = _mm256_srli_epi32(d, 24);
+        const __m256i outA =
+            _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_mullo_epi32(da, _mm256_xor_si256(a, low)), 8));
+        __m256i out = _mm256_or_si256(_mm256_or_si256(d1, dg), _mm256_slli_epi32(outA, 24));
+        out = _mm256_blendv_epi8(out, put, solid);
+        out = _mm256_blendv_epi8(out, d, clear);
+        _mm256_storeu_si256(at, out);
+    }
+    return x;
+}
+
 // Four pixels' channels, 16 bits each, of the picture over the frame's.
 __attribute__((target("avx2"))) inline __m256i mixWide(__m256i s16, __m256i d16) {
     const __m256i low = _mm256_set1_epi16(0xff);
@@ -116,6 +171,17 @@ void blendOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, i
 #endif
         for (; x < w; ++x)
             dst[x] = blendPixel(src[x], dst[x]);
+    }
+}
+
+void blendSwappedOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h) {
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+#if defined(__x86_64__)
+        if (kWide) x = blendSwappedRowWide(src, dst, w);
+#endif
+        for (; x < w; ++x)
+            dst[x] = blendSwappedPixel(src[x], dst[x]);
     }
 }
 

@@ -15,4 +15,10 @@ bool blendsLikeSdl();
 // (s * a >> 8) + (d * (255 - a) >> 8), and alpha (a * 255 >> 8) + (da * (255 - a) >> 8).
 void blendOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h);
 
+// The same for a picture whose red and blue lie the other way round from the frame's (ABGR over
+// ARGB, as pictures are loaded), with the arithmetic SDL's blitter for that pair has: alpha 255
+// puts the picture's pixel (its alpha 255), 0 leaves the frame's; between them
+// d + ((s - d) * a >> 8) on red with blue and on green, each pair in one 32-bit word.
+void blendSwappedOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h);
+
 } // namespace engine

@@ -12,19 +12,20 @@ bool ScaledCopies::fits(int w, int h) const {
     return w > 0 && h > 0 && (long long)w * h <= budget_ && withinPixelBudget(w, h);
 }
 
-ScaledCopies::Part ScaledCopies::get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w,
-                                     int h, double scale) {
+ScaledCopies::Part ScaledCopies::get(const SdlTexture& texture, const SDL_Rect& source, int w, int h,
+                                     double scale) {
     if (!fits(w, h) || source.w <= 0) return {};
     // Not w / source.w: a bar a pixel shorter rounds to a scale a thousandth off, and would make a
     // copy (and a map entry) at nearly every length.
-    const Key key{serial, source.x, source.y, source.h, h, int(std::lround(1000.0 * scale))};
+    const Key key{texture.serial(), source.x, source.y, source.h, h, int(std::lround(1000.0 * scale))};
     ++uses_;
     auto it = copies_.find(key);
     if (it != copies_.end() && it->second.sw >= source.w) {
         it->second.lastUse = uses_;
         return {it->second.texture, {0, 0, std::min(w, it->second.w), h}};
     }
-    SDL_Texture* copy = make(texture, source, w, h);
+    SDL_Texture* pixels = texture.handle(renderer_);
+    SDL_Texture* copy = pixels ? make(pixels, source, w, h) : nullptr;
     if (!copy) return {};
     ++made_;
     if (it != copies_.end()) {
@@ -104,6 +105,26 @@ void ScaledCopies::evictBeyondBudget(const Key& keep) {
         SDL_DestroyTexture(oldest->second.texture);
         copies_.erase(oldest);
     }
+}
+
+void ScaledCopies::keepShown(const std::vector<uint64_t>& shown, long long spare) {
+    unshown_.clear();
+    for (auto it = copies_.begin(); it != copies_.end(); ++it)
+        if (!std::binary_search(shown.begin(), shown.end(), it->first.serial)) unshown_.push_back(it);
+    std::sort(unshown_.begin(), unshown_.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
+    long long kept = 0;
+    for (const auto& it : unshown_) {
+        const long long area = (long long)it->second.w * it->first.h;
+        if (kept + area <= spare) {
+            kept += area;
+            continue;
+        }
+        pixels_ -= area;
+        SDL_DestroyTexture(it->second.texture);
+        copies_.erase(it);
+    }
+    unshown_.clear();
 }
 
 void ScaledCopies::clear() {

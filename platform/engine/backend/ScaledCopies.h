@@ -4,10 +4,13 @@
 // a fraction of a scaled one.
 #pragma once
 
+#include "SdlTexture.h"
+
 #include <SDL.h>
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -18,7 +21,7 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // The `source` pixels of `texture` (picture `serial`) scaled to w x h, `scale` copy pixels to a
+    // The `source` pixels of `texture` scaled to w x h, `scale` copy pixels to a
     // source pixel across (as drawn, before w was rounded): a texture and the part of it that holds
     // them; null when none can be made. A source cut shorter from the right at the same scale (a
     // shrinking bar) is the left part of the copy made for the longest one.
@@ -26,13 +29,17 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Rect rect{};
     };
-    Part get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, int w, int h, double scale);
+    // The texture's pixels are asked for only when a copy is made.
+    Part get(const SdlTexture& texture, const SDL_Rect& source, int w, int h, double scale);
     // True when a copy of w x h pixels may be made: no larger than all copies together may be, nor
     // than the pixel budget. A picture drawn far larger than the frame (a background stretched over
     // a thin frame's whole width) is drawn scaled instead of copied at its drawn size.
     bool fits(int w, int h) const;
     // Copies past this many pixels in all give way, the longest unused first.
     void setBudget(long long pixels) { budget_ = pixels; }
+    // Copies of pictures that `shown` (sorted serials) lacks are kept up to `spare` pixels in all,
+    // the latest used first: a popup gone, the card before a level.
+    void keepShown(const std::vector<uint64_t>& shown, long long spare);
     long long pixels() const { return pixels_; }
     size_t size() const { return copies_.size(); }
     unsigned made() const { return made_; } // copies scaled so far
@@ -64,6 +71,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::vector<std::unordered_map<Key, Copy, KeyHash>::iterator> unshown_; // room kept for keepShown
     long long budget_ = 8 << 20;
     long long pixels_ = 0;
     uint64_t uses_ = 0;

@@ -3,6 +3,7 @@
 
 #include "ImageFile.h"
 #include "LeakCheck.h"
+#include "PixelRuns.h"
 
 #include "../FrameFit.h"
 #include "../LibraryNoise.h"
@@ -23,6 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 #include <unistd.h>
 
@@ -400,6 +404,7 @@ Vec2 SdlBackend::fingerPixel(const SDL_TouchFingerEvent& finger) const {
 }
 
 void SdlBackend::pollEvents(BackendEvents& sink) {
+    life_->now = seconds(); // the frame's pictures are drawn from now on
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -548,6 +553,8 @@ void SdlBackend::present() {
         // frame after frame (about a megabyte each) faster than it draws them.
         if (glFinish_) glFinish_();
     }
+    releaseIdlePicturesNow();
+    life_->now = seconds();
 }
 
 Vec2 SdlBackend::outputScale() const {
@@ -756,12 +763,62 @@ bool everyPixelOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// The pixels `texture` was made from, packed, when that is worth it: null for a picture that
+// packs to more than half its pixels (the tile faces), or whose texture is not 32 bits.
+std::unique_ptr<PackedPicture> packPicture(SDL_Surface* surface, SDL_Texture* texture) {
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
+        w != surface->w || h != surface->h)
+        return nullptr;
+    // The conversion SDL_CreateTextureFromSurface made (a colour key becomes alpha on the way).
+    SDL_Surface* s = surface;
+    if (surface->format->format != format || SDL_HasColorKey(surface))
+        s = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (!s) return nullptr;
+    std::unique_ptr<PackedPicture> packed;
+    if (!SDL_MUSTLOCK(s) || SDL_LockSurface(s) == 0) {
+        std::vector<uint32_t> runs = packRuns(static_cast<const uint32_t*>(s->pixels), w, h, s->pitch / 4);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (runs.size() <= size_t(w) * size_t(h) / 2)
+            packed.reset(new PackedPicture{format, std::move(runs)});
+    }
+    if (s != surface) SDL_FreeSurface(s);
+    return packed;
+}
+
 } // namespace
+
+// A picture with see-through pixels in software: a streaming texture of the surface's own layout
+// (as SDL would make, pixels copied straight), whose pixels the renderer can read to blend them
+// itself. Null where SDL is left to make the texture.
+static SDL_Texture* readableTexture(SDL_Renderer* renderer, bool software, SDL_Surface* s) {
+    const Uint32 format = s->format->format;
+    if (!software || SDL_HasColorKey(s) ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (!tex) return nullptr;
+    const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
+    const bool ok = (!SDL_MUSTLOCK(s) || locked) && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) == 0;
+    if (locked) SDL_UnlockSurface(s);
+    if (!ok) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    return tex;
+}
 
 RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     const bool opaque = everyPixelOpaque(surface);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* tex = opaque ? nullptr : readableTexture(renderer_, drawer_ && drawer_->software(), surface);
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
+    // In software a picture (or a text) keeps a packed copy, so that its pixels can go while
+    // nothing draws from them: a hidden popup's panel and labels, a picture drawn through its
+    // scaled copy.
+    std::unique_ptr<PackedPicture> packed;
+    if (tex && drawer_->software()) packed = packPicture(surface, tex);
     SDL_FreeSurface(surface);
     if (!tex) {
         error = std::string("cannot create a texture: ") + SDL_GetError();
@@ -769,13 +826,38 @@ RefPtr<Texture> SdlBackend::adopt(SDL_Surface* surface, std::string& error) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return engine::adopt<Texture>(new SdlTexture(tex, w, h, opaque, life_));
+    auto* texture = new SdlTexture(tex, w, h, opaque, life_);
+    if (packed) texture->setPacked(std::move(packed));
+    return engine::adopt<Texture>(texture);
 }
 
 RefPtr<Texture> SdlBackend::loadTexture(const std::string& path, std::string& error) {
     SDL_Surface* s = loadImageFile(path, error);
     if (!s) return nullptr;
     return adopt(s, error);
+}
+
+size_t SdlBackend::releaseIdlePictures(double idleSeconds) {
+    const double now = seconds();
+    size_t released = 0;
+    for (SdlTexture* t : life_->packed)
+        released += t->releaseIdle(now - idleSeconds) ? 1 : 0;
+    return released;
+}
+
+void SdlBackend::releaseIdlePicturesNow() {
+    // A second unused: not a picture drawn every frame or two (a zoom, a stretched bar), and a
+    // popup's panel, drawn through its scaled copy, once that copy is made.
+    constexpr double kIdle = 1.0, kEvery = 0.25;
+    const double now = seconds();
+    if (now < nextIdleRelease_) return;
+    nextIdleRelease_ = now + kEvery;
+#ifdef __GLIBC__
+    // The smaller ones leave holes in the heap: hand their pages back.
+    if (releaseIdlePictures(kIdle) > 0) malloc_trim(0);
+#else
+    releaseIdlePictures(kIdle);
+#endif
 }
 
 bool SdlBackend::decodeImage(const std::string& path, PixelImage& out, std::string& error) {
@@ -896,6 +978,7 @@ void SdlBackend::waitForEvent(double s) {
     (void)s;
 #else
     if (s <= 0) return;
+    releaseIdlePicturesNow(); // a still screen draws nothing before the next event
     // Without an event queue there is nothing to wait for but the time.
     if (!(subsystems_ & (SDL_INIT_EVENTS | SDL_INIT_VIDEO))) {
         sleep(s);

@@ -46,6 +46,7 @@ public:
     std::optional<WindowPlace> windowPlace() const override;
     Vec2 windowToFrame(Vec2 windowPoint) const override;
     RefPtr<Texture> loadTexture(const std::string& path, std::string& error) override;
+    size_t releaseIdlePictures(double idleSeconds) override;
     RefPtr<Texture> renderText(const std::string& text, const TextStyle& style, std::string& error) override;
     bool decodeImage(const std::string& path, PixelImage& out, std::string& error) override;
     RefPtr<Texture> makePixelTexture(int w, int h) override;
@@ -73,6 +74,8 @@ private:
     void noteWindowed();
     void finishRendererSetup();
     RefPtr<Texture> adopt(SDL_Surface* surface, std::string& error);
+    // Now and then: pictures nothing drew from for a second let their pixels go.
+    void releaseIdlePicturesNow();
     static bool writePng(SDL_Surface* s, const std::string& path, std::string& error);
     void cancelTouch(BackendEvents& sink);
     static void send(const SingleTouch::Events& events, BackendEvents& sink);
@@ -115,6 +118,7 @@ private:
     // Shared with the virtual controllers, which must not touch SDL once this backend is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int lastFrameW_ = 0, lastFrameH_ = 0;
+    double nextIdleRelease_ = 0;
 };
 
 } // namespace engine

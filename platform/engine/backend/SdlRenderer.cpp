@@ -264,10 +264,10 @@ bool SdlRenderer::clipsExactly(const DrawItem& item) const {
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
                               const Affine& m, Color3B tint, uint8_t alpha) {
     if (alpha == 0) return;
-    // Another backend's texture (a node kept across a restart) draws nothing.
+    // Another backend's texture (a node kept across a restart) draws nothing. Its pixels are asked
+    // for only where they are drawn from: a picture drawn through its scaled copy may have let them go.
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
-    SDL_Texture* tex = sdlTexture ? sdlTexture->handle(renderer_) : nullptr;
-    if (!tex) return;
+    if (!sdlTexture || !sdlTexture->belongsTo(renderer_)) return;
     FrameQuad q;
     const QuadPlan plan = planTexture(rotated, local, m, q);
     if (plan.kind == QuadPlan::Kind::Empty) return;
@@ -285,6 +285,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         sdlTexture->opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 
     if (plan.kind == QuadPlan::Kind::Geometry) {
+        SDL_Texture* tex = sdlTexture->handle(renderer_);
+        if (!tex) return;
         // Vertex colours carry tint and alpha; the texture's own modulation must not apply twice.
         SDL_SetTextureBlendMode(tex, blend);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -301,7 +303,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         SDL_Rect dst, part;
         if (!scaledCopyPlace(plan, src, dst, part)) return;
         const double across = double(plan.w) / double(sw);
-        if (const ScaledCopies::Part copy = scaled_.get(tex, texture.serial(), part, dst.w, dst.h, across);
+        if (const ScaledCopies::Part copy = scaled_.get(*sdlTexture, part, dst.w, dst.h, across);
             copy.texture) {
             const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
             ++mix_.copies;
@@ -314,6 +316,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
             return;
         }
     }
+    SDL_Texture* tex = sdlTexture->handle(renderer_);
+    if (!tex) return;
     SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, alpha);
@@ -323,6 +327,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         SDL_Rect shownSrc;
         SDL_FRect shownDst;
         if (!straightCopyPlace(plan, src, shownSrc, shownDst)) return;
+        // At its own size (SDL truncates the rectangle) a picture is blended like a copy.
+        const SDL_Rect at{int(shownDst.x), int(shownDst.y), int(shownDst.w), int(shownDst.h)};
+        const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+        if (blend == SDL_BLENDMODE_BLEND && plain && at.w == shownSrc.w && at.h == shownSrc.h &&
+            blendOurselves(tex, shownSrc, at)) {
+            ++mix_.copies;
+            return;
+        }
         SDL_RenderCopyF(renderer_, tex, &shownSrc, &shownDst);
         ++mix_.copies;
     } else {
@@ -334,6 +346,16 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
     }
 }
 
+void SdlRenderer::noteShown(const std::vector<DrawItem>& shown) {
+    // Cheap (the serials of a few hundred draws), but no need for it every frame.
+    if (!software_ || scaled_.size() == 0 || shownFrames_++ % 16 != 0) return;
+    shownSerials_.clear();
+    for (const DrawItem& item : shown)
+        if (item.kind == DrawItem::Kind::Texture) shownSerials_.push_back(item.textureSerial);
+    std::sort(shownSerials_.begin(), shownSerials_.end());
+    scaled_.keepShown(shownSerials_, spareCopies_);
+}
+
 SDL_Surface* SdlRenderer::frameSurface() const {
     if (SDL_GetRenderTarget(renderer_)) return nullptr; // a canvas
     if (surface_) return surface_;
@@ -341,12 +363,12 @@ SDL_Surface* SdlRenderer::frameSurface() const {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at) {
+bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at) {
     if (!software_ || !blendsLikeSdl()) return false;
     Uint32 format = 0;
-    int access = 0;
-    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
         return false;
     SDL_Surface* frame = frameSurface();
     if (!frame || frame->format->BytesPerPixel != 4 || frame->format->Rmask != 0xff0000 ||
@@ -355,6 +377,8 @@ bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const 
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
     if (view.x != 0 || view.y != 0) return false;
+    // SDL cuts a source reaching beyond its picture and then scales it to the target.
+    if (from.x < 0 || from.y < 0 || from.x + from.w > tw || from.y + from.h > th) return false;
     // Where SDL's blit would land: within the viewport, the clip and the surface.
     PixelRect r = intersection({at.x, at.y, at.w, at.h},
                                {0, 0, std::min(view.w, frame->w), std::min(view.h, frame->h)});
@@ -364,14 +388,17 @@ bool SdlRenderer::blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const 
     SDL_RenderFlush(renderer_);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     const auto* src = static_cast<const uint32_t*>(pixels) + ptrdiff_t(from.y + r.y - at.y) * (pitch / 4) +
                       (from.x + r.x - at.x);
     auto* dst =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + ptrdiff_t(r.y) * frame->pitch) +
         r.x;
-    blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
-    SDL_UnlockTexture(copy);
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+        blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    else
+        blendSwappedOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
+    SDL_UnlockTexture(texture);
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace engine {
 
 class SdlRenderer : public Renderer {
@@ -18,7 +20,11 @@ public:
     // The surface a software renderer without a window draws on (a window's is its own).
     void setFrameSurface(SDL_Surface* surface) { surface_ = surface; }
     // Scaled pictures kept at their drawn size (software): at most this many pixels in all.
-    void setScaledCopyBudget(long long pixels) { scaled_.setBudget(pixels); }
+    void setScaledCopyBudget(long long pixels) {
+        scaled_.setBudget(pixels);
+        spareCopies_ = pixels / 10;
+    }
+    void noteShown(const std::vector<DrawItem>& shown) override;
     const ScaledCopies& scaledCopies() const { return scaled_; }
     void clear(Color4B color) override;
     void drawTexture(const Texture& texture, const Rect& source, bool rotated, Size local,
@@ -54,6 +60,11 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;
     ScaledCopies scaled_;
+    // Copies of pictures the shown frame does not draw: at most this many pixels (a quarter of a
+    // frame with the budget of 2.5 frames), looked at every few frames drawn.
+    long long spareCopies_ = 0;
+    unsigned shownFrames_ = 0;
+    std::vector<uint64_t> shownSerials_;
     bool clipped_ = false;
     PixelRect clip_;
     bool software_ = false;
