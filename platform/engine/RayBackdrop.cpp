@@ -3,6 +3,7 @@
 #include "RayBackdrop.h"
 
 #include "RayBlend.h"
+#include "RowWorkers.h"
 #include "Stage.h"
 
 #include <algorithm>
@@ -15,8 +16,9 @@ namespace {
 constexpr int kRadii = 96;    // distance steps over the ray picture's half width
 constexpr int kAngleBits = 9; // 512 angle steps from one wedge to the next
 constexpr int kAngles = 1 << kAngleBits;
-constexpr int kAhead = 3;         // rows whose memory is fetched ahead
-constexpr uint8_t kOutside = 255; // a frame pixel beyond the ray picture
+constexpr int kAhead = 3;                // rows whose memory is fetched ahead
+constexpr float kPlaceSlack = 1.0f / 64; // frame pixels the rays' centre may wander by and stay
+constexpr uint8_t kOutside = 255;        // a frame pixel beyond the ray picture
 constexpr float kTurn = 6.28318530718f;
 static_assert(kRadii < kOutside);
 
@@ -143,7 +145,9 @@ void RayBackdrop::onEnter() {
         }
     }
     measureEdges();
-    spans_.reserve(size_t(2 * rayCount_ + 1));
+    scratch_.resize(size_t(Stage::get().rowWorkers().workers()));
+    for (Scratch& s : scratch_)
+        s.spans.reserve(size_t(2 * rayCount_ + 1));
     edges_.reserve(size_t(2 * rayCount_));
     composing_ = true;
     background_->setVisible(false);
@@ -190,6 +194,7 @@ void RayBackdrop::onExit() {
 }
 
 void RayBackdrop::release() {
+    scratch_.clear();
     picture_ = nullptr;
     width_ = height_ = 0;
     std::vector<Cell>().swap(cells_);
@@ -233,7 +238,8 @@ void RayBackdrop::buildTables(const Affine& nodeToFrame, int w, int h) {
         }
 }
 
-void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift) {
+void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift,
+                             Scratch& scratch) {
     // Composed pixel (x, y) is the frame's block of coarse x coarse pixels from (x, y) * coarse.
     // Members copied to locals: the compiler cannot tell the pixel stores from them.
     const int coarse = coarse_;
@@ -273,8 +279,9 @@ void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1,
                 std::fill_n(onFrame + size_t(j) * framePitch + size_t(x), across, composed[i]);
         }
     }
+    scratch.written += x1 - x0;
     if (onFrame)
-        frame_.written = unionOf(frame_.written, {x0 * coarse, y * coarse, (x1 - x0) * coarse, coarse});
+        scratch.onFrame = unionOf(scratch.onFrame, {x0 * coarse, y * coarse, (x1 - x0) * coarse, coarse});
 }
 
 void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now) {
@@ -290,14 +297,26 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
         const float a0 = was.angle + float(e) * edgeStep, a1 = now.angle + float(e) * edgeStep;
         edges_.push_back({std::cos(a0), std::sin(a0), std::cos(a1), std::sin(a1)});
     }
-    for (int y = 0; y < height_; ++y) {
-        const float dy = float(y) + 0.5f - now.cy;
-        if (std::fabs(dy) >= reach) continue;
+    band_ = {pixels, pitch, now.cx, now.cy, margin, reach, shift};
+    Stage::get().rowWorkers().forRows(
+        height_, [this](int y, int worker) { composeBandRow(y, scratch_[size_t(worker)]); });
+}
+
+void RayBackdrop::composeBandRow(int y, Scratch& scratch) {
+    const BandJob& job = band_;
+    uint32_t* const pixels = job.pixels;
+    const int pitch = job.pitch;
+    const float margin = job.margin, reach = job.reach;
+    const uint16_t shift = job.shift;
+    std::vector<std::pair<int, int>>& spans = scratch.spans;
+    {
+        const float dy = float(y) + 0.5f - job.cy;
+        if (std::fabs(dy) >= reach) return;
         const float chord = std::sqrt(reach * reach - dy * dy);
-        const int left = std::max(0, int(std::floor(now.cx - chord)));
-        const int right = std::min(width_, int(std::ceil(now.cx + chord)));
-        if (left >= right) continue;
-        spans_.clear();
+        const int left = std::max(0, int(std::floor(job.cx - chord)));
+        const int right = std::min(width_, int(std::ceil(job.cx + chord)));
+        if (left >= right) return;
+        spans.clear();
         // Rows through the middle meet every edge.
         bool whole = std::fabs(dy) <= margin + 1;
         for (const Edge& edge : edges_) {
@@ -308,7 +327,7 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
             // A band `margin` wide about an edge at angle a is margin / |sin a| long along a row.
             float lo = 0, hi = 0;
             if (meets0 && meets1) {
-                const float x0 = now.cx + edge.c0 * dy / s0, x1 = now.cx + edge.c1 * dy / s1;
+                const float x0 = job.cx + edge.c0 * dy / s0, x1 = job.cx + edge.c1 * dy / s1;
                 const float w0 = margin / std::fabs(s0), w1 = margin / std::fabs(s1);
                 lo = std::min(x0 - w0, x1 - w1);
                 hi = std::max(x0 + w0, x1 + w1);
@@ -317,24 +336,24 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
                 // (or met it before) out to the row's end on its side.
                 const bool now1 = meets1;
                 const float c = now1 ? edge.c1 : edge.c0, sn = now1 ? s1 : s0;
-                const float x = now.cx + c * dy / sn, widen = margin / std::fabs(sn);
+                const float x = job.cx + c * dy / sn, widen = margin / std::fabs(sn);
                 lo = c > 0 ? x - widen : float(left);
                 hi = c > 0 ? float(right) : x + widen;
             }
             lo = std::max(lo, float(left));
             hi = std::min(hi, float(right));
-            if (lo < hi) spans_.push_back({int(std::floor(lo)), int(std::ceil(hi))});
+            if (lo < hi) spans.push_back({int(std::floor(lo)), int(std::ceil(hi))});
         }
         if (whole) {
-            spans_.clear();
-            spans_.push_back({left, right});
+            spans.clear();
+            spans.push_back({left, right});
         }
         // Near the middle the edges' bands overlap: each pixel is written once. The runs are short
         // and far apart, waiting on memory more than working: the same runs a few rows on, where
         // the next rows' runs will be, are fetched ahead.
-        std::sort(spans_.begin(), spans_.end());
+        std::sort(spans.begin(), spans.end());
         if (y + kAhead < height_)
-            for (const auto& [x0, x1] : spans_)
+            for (const auto& [x0, x1] : spans)
                 for (int x = x0; x < x1; x += 8) {
                     __builtin_prefetch(&cells_[size_t(y + kAhead) * size_t(width_) + size_t(x)]);
                     if ((x - x0) % 16 == 0)
@@ -342,16 +361,14 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
                             pixels + size_t((y + kAhead) * coarse_) * size_t(pitch) + size_t(x * coarse_), 1);
                 }
         int from = 0, to = 0;
-        for (const auto& [x0, x1] : spans_) {
+        for (const auto& [x0, x1] : spans) {
             if (x0 > to) {
-                if (from < to) composeRow(pixels, pitch, y, from, to, shift);
-                written_ += to - from;
+                if (from < to) composeRow(pixels, pitch, y, from, to, shift, scratch);
                 from = x0;
             }
             to = std::max(to, x1);
         }
-        if (from < to) composeRow(pixels, pitch, y, from, to, shift);
-        written_ += to - from;
+        if (from < to) composeRow(pixels, pitch, y, from, to, shift, scratch);
     }
 }
 
@@ -371,9 +388,19 @@ void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
     const int w = int(std::ceil(frame.width / float(coarse))),
               h = int(std::ceil(frame.height / float(coarse)));
     const Affine backgroundPlace = toComposed * background_->nodeToParent();
+    // A turn's rounding moves the centre and scale worked out from the transform by a hair, now
+    // and then across a snapping step: that is no move (the tables would be built again, 90 ms
+    // at 1920 x 1080), and the place the tables were built for stays.
+    const bool stays =
+        std::fabs(now.cx - shown_.cx) <= kPlaceSlack && std::fabs(now.cy - shown_.cy) <= kPlaceSlack &&
+        std::fabs(now.pixelsPerTexel - shown_.pixelsPerTexel) <= kPlaceSlack * shown_.pixelsPerTexel / 64;
     const bool moved = !picture_ || w != width_ || h != height_ || coarse != coarse_ ||
-                       !(backgroundPlace == builtFor_) || now.cx != shown_.cx || now.cy != shown_.cy ||
-                       now.pixelsPerTexel != shown_.pixelsPerTexel;
+                       !(backgroundPlace == builtFor_) || !stays;
+    if (!moved) {
+        now.cx = shown_.cx;
+        now.cy = shown_.cy;
+        now.pixelsPerTexel = shown_.pixelsPerTexel;
+    }
     if (moved) {
         picture_ = Stage::get().backend().makePixelTexture(w * coarse, h * coarse);
         if (!picture_) return;
@@ -387,6 +414,10 @@ void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
         int pitch = 0;
         uint32_t* pixels = picture_->lockPixels(pitch);
         if (!pixels) return;
+        for (Scratch& s : scratch_) {
+            s.written = 0;
+            s.onFrame = {};
+        }
         // A small turn moves only the edges; a large one (or a new picture) is composed whole.
         if (!moved && std::fabs(wrapped(now.angle - shown_.angle)) < kTurn / float(8 * rayCount_)) {
             // Where the CPU draws straight into the frame, the bands are written there too and the
@@ -398,10 +429,14 @@ void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
             composeBands(pixels, pitch, shown_, now);
             if (frame_.pixels) Stage::get().backend().unlockFrame();
         } else {
-            const uint16_t shift = phaseOf(now.angle, rayCount_);
-            for (int y = 0; y < h; ++y)
-                composeRow(pixels, pitch, y, 0, w, shift);
-            written_ = (long long)w * h;
+            band_ = {pixels, pitch, 0, 0, 0, 0, phaseOf(now.angle, rayCount_)};
+            Stage::get().rowWorkers().forRows(h, [this](int y, int worker) {
+                composeRow(band_.pixels, band_.pitch, y, 0, width_, band_.shift, scratch_[size_t(worker)]);
+            });
+        }
+        for (const Scratch& s : scratch_) {
+            written_ += s.written;
+            frame_.written = unionOf(frame_.written, s.onFrame);
         }
         picture_->unlockPixels(frame_.pixels != nullptr);
         shown_ = now;

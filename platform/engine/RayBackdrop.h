@@ -47,8 +47,16 @@ private:
     };
     bool placeRays(const Affine& nodeToFrame, RayPlace& place) const;
     void buildTables(const Affine& nodeToFrame, int w, int h);
-    void composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift);
+    // What each row worker keeps apart from the others: one row's runs to write again (kept for
+    // their room), and what it wrote.
+    struct Scratch {
+        std::vector<std::pair<int, int>> spans;
+        long long written = 0;
+        PixelRect onFrame;
+    };
+    void composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift, Scratch& scratch);
     void composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now);
+    void composeBandRow(int y, Scratch& scratch);
     void measureEdges();
     void release();
 
@@ -82,7 +90,14 @@ private:
     };
     std::vector<Cell> cells_;
     long long written_ = 0;
-    std::vector<std::pair<int, int>> spans_; // one row's runs to write again, kept for its room
+    std::vector<Scratch> scratch_; // one a row worker (Stage::rowWorkers)
+    // The turn being composed, for the row workers (read only while they run).
+    struct BandJob {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        float cx = 0, cy = 0, margin = 0, reach = 0;
+        uint16_t shift = 0;
+    } band_;
     // While a turn is written into the frame as well (Backend::lockFrame): where, and what.
     struct FrameOut {
         uint32_t* pixels = nullptr;

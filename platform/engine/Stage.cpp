@@ -262,6 +262,12 @@ Stage::DrawTarget Stage::drawTarget() {
     return t;
 }
 
+RowWorkers& Stage::rowWorkers() {
+    constexpr int kHelpers = 3; // besides the frame's own thread: most of a large frame's gain
+    if (!rowWorkers_) rowWorkers_ = std::make_unique<RowWorkers>(kHelpers);
+    return *rowWorkers_;
+}
+
 bool Stage::drawsOnCanvas() const {
     const Vec2 out = backend_->outputScale();
     return backend_->keepsPicture() && (out.x != 1 || out.y != 1);

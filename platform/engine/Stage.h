@@ -12,6 +12,7 @@
 #include "Input.h"
 #include "Node.h"
 #include "PointerUse.h"
+#include "RowWorkers.h"
 #include "Settings.h"
 #include "StillFade.h"
 #include "View.h"
@@ -167,6 +168,8 @@ public:
 
     // ---- caches, owned by the stage: their textures go when it closes the backend
     TextureCache& textures() { return *textures_; }
+    // Threads that share out the rows of a picture the CPU writes (made on first use).
+    RowWorkers& rowWorkers();
     SpriteFrameCache& spriteFrames() { return *spriteFrames_; }
     BitmapFontCache& bitmapFonts() { return *bitmapFonts_; }
     // Asset problems already reported in this run (engine/ReportOnce.h); a new run reports again.
@@ -283,6 +286,7 @@ private:
     bool overlayDrawn_ = false; // the overlay recorded draws this frame
     StillFade stillFade_;
     ChangedArea changed_;
+    std::unique_ptr<RowWorkers> rowWorkers_;
     float pixelScale_ = 1;       // output pixels per design unit, as last drawn
     bool shownOnCanvas_ = false; // the picture shown was drawn on the backend's canvas
     Size shownTarget_;           // the size of what it was drawn into

@@ -1,5 +1,7 @@
 #include "StillFade.h"
 
+#include "Stage.h"
+
 #include <algorithm>
 
 #ifdef __SSE2__
@@ -38,17 +40,31 @@ void darkenPixels(const uint32_t* from, uint32_t* to, int count, uint8_t black) 
     }
 }
 
+namespace {
+
+// Rows of `from` darkened into `to`, shared out among the row workers.
+struct DarkenJob {
+    const uint32_t* from;
+    uint32_t* to;
+    size_t fromPitch, toPitch;
+    int width;
+    uint8_t black;
+    void row(int y) const {
+        darkenPixels(from + size_t(y) * fromPitch, to + size_t(y) * toPitch, width, black);
+    }
+};
+
+} // namespace
+
 bool darkenFrame(Backend& backend, Renderer& renderer, Size frame, uint8_t black) {
     int pitch = 0;
     uint32_t* pixels = backend.lockFrame(frame, pitch);
     if (!pixels) return false;
-    const int w = int(frame.width), h = int(frame.height);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = pixels + size_t(y) * size_t(pitch);
-        darkenPixels(row, row, w, black);
-    }
+    // One reference captured: the job fits in std::function without a heap block.
+    const DarkenJob job{pixels, pixels, size_t(pitch), size_t(pitch), int(frame.width), black};
+    Stage::get().rowWorkers().forRows(int(frame.height), [&job](int y, int) { job.row(y); });
     backend.unlockFrame();
-    renderer.noteWritten(double(w) * double(h));
+    renderer.noteWritten(double(frame.width) * double(frame.height));
     return true;
 }
 
@@ -104,8 +120,8 @@ bool StillFade::showDarkened(Backend& backend, Renderer& renderer, uint8_t black
     uint32_t* pixels = backend.lockFrame(size_, pitch);
     if (!pixels) return false;
     const int w = int(size_.width), h = int(size_.height);
-    for (int y = 0; y < h; ++y)
-        darkenPixels(&kept_[size_t(y) * size_t(w)], pixels + size_t(y) * size_t(pitch), w, black);
+    const DarkenJob job{kept_.data(), pixels, size_t(w), size_t(pitch), w, black};
+    Stage::get().rowWorkers().forRows(h, [&job](int y, int) { job.row(y); });
     backend.unlockFrame();
     renderer.noteWritten(double(w) * double(h));
     return true;

@@ -181,3 +181,17 @@ TEST(RayBlend, EachChannelMovesTowardTheRaysByTheirAlphaRounded) {
         }
     }
 }
+
+TEST_F(RayBackdropTest, TurningAllTheWayNeverBuildsItsTablesAgain) {
+    // The splash at 1920 x 1080: the centre worked out at each angle wanders by a hair, and once
+    // crossed a snapping step, which rebuilt everything (a 90 ms frame) twice in the splash.
+    RefPtr<RayBackdrop> b = show({1920, 1080}, 4, true, {1365, 768});
+    stage().frame();
+    const long long whole = b->pixelsWritten();
+    ASSERT_GT(whole, 1920LL * 1080 / 2);
+    for (int i = 1; i <= 6 * 40; ++i) {
+        b->rays()->setRotation(float(i) / 6);
+        stage().frame();
+        ASSERT_LT(b->pixelsWritten(), whole / 2) << "turn " << i;
+    }
+}
