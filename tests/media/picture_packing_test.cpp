@@ -92,6 +92,26 @@ TEST_F(MediaTest, APictureWhosePixelsWentDrawsAsBeforeWholeAndWhereTheFrameChang
     EXPECT_TRUE(changed == picture()) << "the changed area against a whole frame";
 }
 
+TEST_F(MediaTest, APictureWhosePixelsWentDrawsAsBeforeAtItsOwnSize) {
+    // At its own size a picture is drawn straight from its pixels, blended over what is under it.
+    writeBands(*this, "plain.tga", 30, 12);
+    writeSolid("under.tga", 40, 40, kGreen);
+    start(BackendKind::Headless, {100, 50});
+    RefPtr<Sprite> under = Sprite::createFromFile("under.tga");
+    RefPtr<Sprite> plain = Sprite::createFromFile("plain.tga");
+    under->setPosition(50, 25);
+    plain->setPosition(45, 20);
+    scene->addChild(under);
+    scene->addChild(plain);
+    stage().frame();
+    const std::vector<uint8_t> before = picture();
+    EXPECT_EQ(stage().backend().releaseIdlePictures(0), 2u);
+    RedrawMark::raiseWhole();
+    stage().frame();
+    EXPECT_TRUE(before == picture());
+    EXPECT_EQ(stage().backend().releaseIdlePictures(0), 2u) << "both were drawn from their pixels";
+}
+
 TEST_F(MediaTest, ScaledCopiesOfPicturesNoLongerShownGoBeyondASpareOfAQuarterFrame) {
     writeSolid("big.tga", 80, 40, kRed);  // a copy of 200 x 100: more than the spare
     writeSolid("small.tga", 8, 8, kBlue); // 20 x 20: within it

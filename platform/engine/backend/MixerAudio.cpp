@@ -157,6 +157,16 @@ bool MixerAudio::loadMusic(const std::string& file) {
 void MixerAudio::decode(std::string file, std::string path, unsigned generation) {
     // The whole file in the mixer's own format, as the stream would have played it.
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (c && c->allocated) {
+        // The decoder grew a buffer as large as the music in this thread's heap, copied it out and
+        // freed it; the C library keeps such freed memory resident (it trims a thread's heap only
+        // past a threshold that large frees raise). Moved back there, the music costs one copy.
+        if (auto* home = static_cast<Uint8*>(SDL_malloc(c->alen))) {
+            SDL_memcpy(home, c->abuf, c->alen);
+            SDL_free(c->abuf);
+            c->abuf = home;
+        }
+    }
     if (!c) reportError("sound \"%s\": cannot be decoded: %s", file.c_str(), Mix_GetError());
     std::unique_lock<std::mutex> lock(musicMutex_);
     if (generation != generation_) {

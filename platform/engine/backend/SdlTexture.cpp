@@ -6,13 +6,27 @@
 namespace engine {
 
 SDL_Texture* SdlTexture::unpack() const {
-    // Made as the loader made it (a static texture of the same format), so it draws the same.
+    // Made as the loader made it, so that it draws the same: of the same format, and static where
+    // that matters (SDL's software renderer run-length encodes static textures without alpha).
+    // With alpha, a streaming texture is the same picture, and its pixels are written in place.
+    const bool inPlace = SDL_ISPIXELFORMAT_ALPHA(packed_->format);
     SDL_Texture* t =
-        SDL_CreateTexture(life_->renderer, packed_->format, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        SDL_CreateTexture(life_->renderer, packed_->format,
+                          inPlace ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!t) return nullptr;
-    std::vector<uint32_t> pixels(size_t(width_) * size_t(height_));
-    unpackRuns(packed_->runs, pixels.data(), width_, height_, width_);
-    if (SDL_UpdateTexture(t, nullptr, pixels.data(), width_ * 4) != 0) {
+    bool ok = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (inPlace && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        unpackRuns(packed_->runs, static_cast<uint32_t*>(pixels), width_, height_, pitch / 4);
+        SDL_UnlockTexture(t);
+        ok = true;
+    } else if (!inPlace) {
+        std::vector<uint32_t> unpacked(size_t(width_) * size_t(height_));
+        unpackRuns(packed_->runs, unpacked.data(), width_, height_, width_);
+        ok = SDL_UpdateTexture(t, nullptr, unpacked.data(), width_ * 4) == 0;
+    }
+    if (!ok) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
