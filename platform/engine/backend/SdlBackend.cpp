@@ -912,12 +912,13 @@ uint32_t* SdlBackend::lockFrame(Size size, int& pitch) {
     const int w = int(size.width), h = int(size.height);
     if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w < w || vp.h < h || w <= 0 || h <= 0)
         return nullptr;
-    // The software renderer draws into the headless surface, or the window's own.
+    SDL_RenderFlush(renderer_); // the draws queued so far land first
+    // The software renderer draws into the headless surface, or the window's own (the one it
+    // asks SDL for, made anew after a resize).
     SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!s || s->w < w || s->h < h ||
         (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
         return nullptr;
-    SDL_RenderFlush(renderer_); // the draws queued so far land first
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return nullptr;
     lockedFrame_ = s;
     pitch = s->pitch / 4;
