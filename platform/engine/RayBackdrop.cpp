@@ -224,18 +224,25 @@ void RayBackdrop::buildTables(const Affine& nodeToFrame, int w, int h) {
                                        (nodeToFrame * background_->nodeToParent()).inverse();
     RayPlace place;
     placeRays(nodeToFrame, place);
-    const float stepsPerPixel = 1.0f / (place.pixelsPerTexel * texelsPerRadius_);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            const Vec2 p = backgroundFromFrame.apply({float(x) + 0.5f, float(y) + 0.5f});
-            Cell& cell = cells_[i];
-            cell.base = sample(backgroundImage_, p.x, p.y) | 0xff000000u;
-            const float dx = float(x) + 0.5f - place.cx, dy = float(y) + 0.5f - place.cy;
-            const float step = std::sqrt(dx * dx + dy * dy) * stepsPerPixel;
+    // Rows shared out among the row workers: the first frame of the splash waits on this.
+    const struct {
+        RayBackdrop* self;
+        Affine backgroundFromFrame;
+        RayPlace place;
+        float stepsPerPixel;
+        int w;
+    } job{this, backgroundFromFrame, place, 1.0f / (place.pixelsPerTexel * texelsPerRadius_), w};
+    Stage::get().rowWorkers().forRows(h, [&job](int y, int) {
+        for (int x = 0; x < job.w; ++x) {
+            const Vec2 p = job.backgroundFromFrame.apply({float(x) + 0.5f, float(y) + 0.5f});
+            Cell& cell = job.self->cells_[size_t(y) * size_t(job.w) + size_t(x)];
+            cell.base = sample(job.self->backgroundImage_, p.x, p.y) | 0xff000000u;
+            const float dx = float(x) + 0.5f - job.place.cx, dy = float(y) + 0.5f - job.place.cy;
+            const float step = std::sqrt(dx * dx + dy * dy) * job.stepsPerPixel;
             cell.radius = step < float(kRadii) ? uint8_t(step) : kOutside;
-            cell.phase = phaseOf(angleOf(dy, dx), rayCount_);
+            cell.phase = phaseOf(angleOf(dy, dx), job.self->rayCount_);
         }
+    });
 }
 
 void RayBackdrop::composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift,
