@@ -58,6 +58,42 @@ TEST(PixelBlend, GivesThePixelsOfSdlsOwnBlitForEitherPictureOverEitherFramePixel
             }
 }
 
+// A picture without see-through pixels is copied: SDL copies it straight into an ARGB frame and
+// clears the alpha byte in one without alpha. A copy past a megabyte takes another way to memory;
+// a frame's rows that start off the 32-byte grid (one pixel in) still get every pixel.
+TEST(PixelBlend, CopiesThePixelsSdlsOwnCopyGivesOverEitherFramePixelLayout) {
+    std::mt19937 random(5);
+    for (const Uint32 layout : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        for (const auto& [w, h] : {std::pair{13, 3}, std::pair{1031, 1020}}) {
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w + 2, h, 32, layout);
+            ASSERT_TRUE(src && dst) << SDL_GetError();
+            auto row = [](SDL_Surface* s, int y) {
+                return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+            };
+            std::vector<uint32_t> ours(size_t(w + 2) * h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    row(src, y)[x] = uint32_t(random());
+                for (int x = 0; x < w + 2; ++x)
+                    ours[size_t(y) * (w + 2) + x] = row(dst, y)[x] = uint32_t(random());
+            }
+            copyOver(row(src, 0), src->pitch / 4, ours.data() + 1, w + 2, w, h,
+                     layout == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0xffffffu);
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+            SDL_Rect at{1, 0, w, h};
+            ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, &at), 0) << SDL_GetError();
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w + 2; ++x)
+                    wrong += ours[size_t(y) * (w + 2) + x] != row(dst, y)[x];
+            EXPECT_EQ(wrong, 0) << w << "x" << h
+                                << (layout == SDL_PIXELFORMAT_RGB888 ? " over RGB888" : " over ARGB8888");
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(dst);
+        }
+}
+
 // A wholly opaque picture over the whole frame hides what lies under it, unless it is drawn faint:
 // then the blue ground under the faint red one must show, in a whole frame and in a changed part.
 TEST_F(MediaTest, AnOpaquePictureDrawnFaintLetsWhatLiesUnderItShow) {

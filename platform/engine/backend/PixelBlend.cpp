@@ -1,6 +1,8 @@
 // SDL's blend of ARGB over 32-bit RGB pixels (its MMX blitter's arithmetic), four pixels at a time.
 #include "PixelBlend.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -183,6 +185,53 @@ void blendSwappedOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstP
         for (; x < w; ++x)
             dst[x] = blendSwappedPixel(src[x], dst[x]);
     }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// One row with streaming stores where the frame's row allows them; returns the pixels done.
+__attribute__((target("avx2"))) int copyRowStreaming(const uint32_t* src, uint32_t* dst, int w,
+                                                     uint32_t keep) {
+    int x = 0;
+    for (; x < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x)
+        dst[x] = src[x] & keep;
+    const __m256i mask = _mm256_set1_epi32(int(keep));
+    for (; x + 8 <= w; x += 8)
+        _mm256_stream_si256(
+            reinterpret_cast<__m256i*>(dst + x),
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), mask));
+    return x;
+}
+
+} // namespace
+#endif
+
+void copyOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, uint32_t keep) {
+    // Past a few megabytes the frame's pixels would not stay cached anyway: stores that bypass
+    // the caches spare reading each line of the frame before it is overwritten.
+    constexpr long long kStreamFrom = 1 << 20;
+#if defined(__x86_64__)
+    const bool streaming = kWide && (long long)w * h >= kStreamFrom;
+#else
+    const bool streaming = false;
+    (void)kStreamFrom;
+#endif
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+#if defined(__x86_64__)
+        if (streaming) x = copyRowStreaming(src, dst, w, keep);
+#endif
+        if (keep == 0xffffffffu) {
+            std::memcpy(dst + x, src + x, size_t(w - x) * 4);
+            continue;
+        }
+        for (; x < w; ++x)
+            dst[x] = src[x] & keep;
+    }
+#if defined(__x86_64__)
+    if (streaming) _mm_sfence();
+#endif
 }
 
 } // namespace engine

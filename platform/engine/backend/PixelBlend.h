@@ -21,4 +21,8 @@ void blendOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, i
 // d + ((s - d) * a >> 8) on red with blue and on green, each pair in one 32-bit word.
 void blendSwappedOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h);
 
+// Copies w x h ARGB pixels over the frame's, keeping of each the bits of `keep` (SDL's copy into
+// a frame without alpha clears the alpha byte). A copy larger than the caches goes past them.
+void copyOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, uint32_t keep);
+
 } // namespace engine

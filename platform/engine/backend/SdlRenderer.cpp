@@ -308,7 +308,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
             const SDL_Rect at{dst.x, dst.y, copy.rect.w, copy.rect.h};
             ++mix_.copies;
             const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
-            if (blend == SDL_BLENDMODE_BLEND && plain && blendOurselves(copy.texture, copy.rect, at)) return;
+            if (plain && blendOurselves(copy.texture, copy.rect, at, blend)) return;
             SDL_SetTextureBlendMode(copy.texture, blend);
             SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(copy.texture, alpha);
@@ -330,8 +330,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, bool r
         // At its own size (SDL truncates the rectangle) a picture is blended like a copy.
         const SDL_Rect at{int(shownDst.x), int(shownDst.y), int(shownDst.w), int(shownDst.h)};
         const bool plain = alpha == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
-        if (blend == SDL_BLENDMODE_BLEND && plain && at.w == shownSrc.w && at.h == shownSrc.h &&
-            blendOurselves(tex, shownSrc, at)) {
+        if (plain && at.w == shownSrc.w && at.h == shownSrc.h && blendOurselves(tex, shownSrc, at, blend)) {
             ++mix_.copies;
             return;
         }
@@ -363,16 +362,25 @@ SDL_Surface* SdlRenderer::frameSurface() const {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at) {
-    if (!software_ || !blendsLikeSdl()) return false;
+bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at,
+                                 SDL_BlendMode mode) {
+    const bool blended = mode == SDL_BLENDMODE_BLEND;
+    if (!software_ || !blendsLikeSdl() || (!blended && mode != SDL_BLENDMODE_NONE)) return false;
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        (format != SDL_PIXELFORMAT_ARGB8888 && (!blended || format != SDL_PIXELFORMAT_ABGR8888)))
         return false;
+    // What SDL still holds queued lands first, and so does any resize it has taken in (the
+    // window's surface is then made anew).
+    SDL_RenderFlush(renderer_);
     SDL_Surface* frame = frameSurface();
     if (!frame || frame->format->BytesPerPixel != 4 || frame->format->Rmask != 0xff0000 ||
         frame->format->Gmask != 0xff00 || frame->format->Bmask != 0xff || SDL_MUSTLOCK(frame))
+        return false;
+    // Copied, an ARGB frame takes the pixels as they are (SDL copies them straight), one without
+    // alpha (RGB888) with the alpha byte cleared.
+    if (!blended && frame->format->Amask != 0 && frame->format->format != SDL_PIXELFORMAT_ARGB8888)
         return false;
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
@@ -384,8 +392,6 @@ bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, con
                                {0, 0, std::min(view.w, frame->w), std::min(view.h, frame->h)});
     if (clipped_) r = intersection(r, clip_);
     if (r.empty()) return true;
-    // Drawing here must come after what SDL still holds queued.
-    SDL_RenderFlush(renderer_);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
@@ -394,7 +400,10 @@ bool SdlRenderer::blendOurselves(SDL_Texture* texture, const SDL_Rect& from, con
     auto* dst =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + ptrdiff_t(r.y) * frame->pitch) +
         r.x;
-    if (format == SDL_PIXELFORMAT_ARGB8888)
+    if (!blended)
+        copyOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h,
+                 frame->format->Amask ? 0xffffffffu : 0xffffffu);
+    else if (format == SDL_PIXELFORMAT_ARGB8888)
         blendOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);
     else
         blendSwappedOver(src, pitch / 4, dst, frame->pitch / 4, r.w, r.h);

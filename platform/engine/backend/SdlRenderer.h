@@ -53,9 +53,10 @@ private:
     // The rectangles of a copy drawn straight; false when nothing of it shows.
     bool straightCopyPlace(const QuadPlan& plan, const SDL_Rect& src, SDL_Rect& shownSrc,
                            SDL_FRect& shownDst) const;
-    // Blends the `from` pixels of a copy at its drawn size onto `at` in the frame, as SDL would;
-    // false where SDL must (no such copy, another target or pixel layout, no blitter like SDL's).
-    bool blendOurselves(SDL_Texture* copy, const SDL_Rect& from, const SDL_Rect& at);
+    // Blends (or copies, SDL_BLENDMODE_NONE) the `from` pixels of a streaming texture onto `at`
+    // in the frame, as SDL would; false where SDL must (another kind of texture, target or pixel
+    // layout, no blitter like SDL's).
+    bool blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at, SDL_BlendMode mode);
     SDL_Surface* frameSurface() const;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;
