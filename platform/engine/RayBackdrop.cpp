@@ -305,8 +305,9 @@ void RayBackdrop::composeBands(uint32_t* pixels, int pitch, const RayPlace& was,
         edges_.push_back({std::cos(a0), std::sin(a0), std::cos(a1), std::sin(a1)});
     }
     band_ = {pixels, pitch, now.cx, now.cy, margin, reach, shift};
+    // Shared out on a large frame only: one core keeps a smaller one's rows in its cache.
     Stage::get().rowWorkers().forRows(
-        height_, [this](int y, int worker) { composeBandRow(y, scratch_[size_t(worker)]); });
+        height_, [this](int y, int worker) { composeBandRow(y, scratch_[size_t(worker)]); }, sharedFrame());
 }
 
 void RayBackdrop::composeBandRow(int y, Scratch& scratch) {
@@ -437,9 +438,13 @@ void RayBackdrop::draw(Renderer& renderer, const Affine& nodeToFrame) {
             if (frame_.pixels) Stage::get().backend().unlockFrame();
         } else {
             band_ = {pixels, pitch, 0, 0, 0, 0, phaseOf(now.angle, rayCount_)};
-            Stage::get().rowWorkers().forRows(h, [this](int y, int worker) {
-                composeRow(band_.pixels, band_.pitch, y, 0, width_, band_.shift, scratch_[size_t(worker)]);
-            });
+            Stage::get().rowWorkers().forRows(
+                h,
+                [this](int y, int worker) {
+                    composeRow(band_.pixels, band_.pitch, y, 0, width_, band_.shift,
+                               scratch_[size_t(worker)]);
+                },
+                sharedFrame());
         }
         for (const Scratch& s : scratch_) {
             written_ += s.written;

@@ -6,6 +6,7 @@
 
 #include "Backend.h"
 #include "Node.h"
+#include "RowWorkers.h"
 #include "Sprite.h"
 
 #include <cstdint>
@@ -57,6 +58,9 @@ private:
     void composeRow(uint32_t* pixels, int pitch, int y, int x0, int x1, uint16_t shift, Scratch& scratch);
     void composeBands(uint32_t* pixels, int pitch, const RayPlace& was, const RayPlace& now);
     void composeBandRow(int y, Scratch& scratch);
+    bool sharedFrame() const {
+        return RowWorkers::worthSharing(double(width_) * height_ * coarse_ * coarse_);
+    }
     void measureEdges();
     void release();
 

@@ -21,23 +21,17 @@ struct RowWorkers::Pool {
     std::condition_variable wake, done;
     const std::function<void(int, int)>* job = nullptr;
     int rows = 0;
-    int nextBand = 0;
     int busy = 0;
     unsigned round = 0;
     bool stopping = false;
 
+    // Each worker takes the same bands every time (every workers-th one from its own): the rows
+    // it wrote last frame are still in its core's cache, and the centre's heavy rows are shared.
     void take(int worker) {
-        while (true) {
-            int band = 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                band = nextBand++;
-            }
-            const int from = band * kBand;
-            if (from >= rows) return;
+        const int step = int(threads.size()) + 1;
+        for (int from = worker * kBand; from < rows; from += step * kBand)
             for (int row = from; row < std::min(rows, from + kBand); ++row)
                 (*job)(row, worker);
-        }
     }
 
     void serve(int worker) {
@@ -87,9 +81,9 @@ RowWorkers::~RowWorkers() {
 
 int RowWorkers::workers() const { return int(pool_->threads.size()) + 1; }
 
-void RowWorkers::forRows(int rows, const std::function<void(int, int)>& job) {
+void RowWorkers::forRows(int rows, const std::function<void(int, int)>& job, bool share) {
     Pool& p = *pool_;
-    if (p.threads.empty() || rows <= kBand || ::getpid() != owner_) {
+    if (!share || p.threads.empty() || rows <= kBand || ::getpid() != owner_) {
         for (int row = 0; row < rows; ++row)
             job(row, 0);
         return;
@@ -98,7 +92,6 @@ void RowWorkers::forRows(int rows, const std::function<void(int, int)>& job) {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.job = &job;
         p.rows = rows;
-        p.nextBand = 0;
         p.busy = int(p.threads.size());
         ++p.round;
     }

@@ -20,8 +20,11 @@ public:
     // Workers in all, the caller included: worker indices run from 0 to this less one.
     int workers() const;
     // Calls `job(row, worker)` once for every row from 0 to `rows`, rows shared out in bands of a
-    // few; returns when all are done. `job` must not throw.
-    void forRows(int rows, const std::function<void(int row, int worker)>& job);
+    // few (`share`) or all on the caller's thread; returns when all are done. `job` must not throw.
+    void forRows(int rows, const std::function<void(int row, int worker)>& job, bool share = true);
+    // Whether a picture of `pixels` is worth sharing out: below, one core does it within a frame's
+    // time, and in less CPU time in all (rows kept by one core's cache).
+    static bool worthSharing(double pixels) { return pixels >= 2.5e6; }
 
 private:
     // The threads and what they wait on, held apart: a forked copy of this process (a test that

@@ -62,7 +62,9 @@ bool darkenFrame(Backend& backend, Renderer& renderer, Size frame, uint8_t black
     if (!pixels) return false;
     // One reference captured: the job fits in std::function without a heap block.
     const DarkenJob job{pixels, pixels, size_t(pitch), size_t(pitch), int(frame.width), black};
-    Stage::get().rowWorkers().forRows(int(frame.height), [&job](int y, int) { job.row(y); });
+    Stage::get().rowWorkers().forRows(
+        int(frame.height), [&job](int y, int) { job.row(y); },
+        RowWorkers::worthSharing(double(frame.width) * frame.height));
     backend.unlockFrame();
     renderer.noteWritten(double(frame.width) * double(frame.height));
     return true;
@@ -121,7 +123,8 @@ bool StillFade::showDarkened(Backend& backend, Renderer& renderer, uint8_t black
     if (!pixels) return false;
     const int w = int(size_.width), h = int(size_.height);
     const DarkenJob job{kept_.data(), pixels, size_t(w), size_t(pitch), w, black};
-    Stage::get().rowWorkers().forRows(h, [&job](int y, int) { job.row(y); });
+    Stage::get().rowWorkers().forRows(
+        h, [&job](int y, int) { job.row(y); }, RowWorkers::worthSharing(double(w) * h));
     backend.unlockFrame();
     renderer.noteWritten(double(w) * double(h));
     return true;

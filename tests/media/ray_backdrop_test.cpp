@@ -126,14 +126,16 @@ TEST_F(RayBackdropTest, ATurnWrittenInPlaceUnderAPictureGivesTheFrameDrawnWhole)
     writeImage("veil.tga", 60, 60, [](int x, int y) {
         return Color4B{uint8_t(x * 4), uint8_t(y * 4), 200, 128};
     });
-    // The splash's frame and scale, where the bands are under a third of the frame; and a coarse
-    // composition on an odd frame (its last column and row lie past the frame's edge).
+    // The splash's frame and scale, where the bands are under a third of the frame; a coarse
+    // composition on an odd frame (its last column and row lie past the frame's edge); and 4K,
+    // whose rows the row workers share out.
     struct Case {
         Size frame, design;
         double mostDrawn; // of the frame: the bands and the squares, not the whole frame (0: not known)
     };
     for (const auto& [frame, design, mostDrawn] :
-         {Case{{1365, 768}, {1365, 768}, 0.5}, Case{{1001, 751}, {400, 300}, 0}}) {
+         {Case{{1365, 768}, {1365, 768}, 0.5}, Case{{1001, 751}, {400, 300}, 0},
+          Case{{3840, 2160}, {1365, 768}, 0.5}}) {
         RefPtr<RayBackdrop> b = show(frame, 4, true, design);
         // Half-transparent squares over the middle, where every edge passes, and near a corner.
         for (const Vec2 at : {Vec2{design.width / 2 + 10, design.height / 2 - 10}, Vec2{40, 40}}) {
@@ -141,6 +143,8 @@ TEST_F(RayBackdropTest, ATurnWrittenInPlaceUnderAPictureGivesTheFrameDrawnWhole)
             veil->setPosition(at.x, at.y);
             scene->addChild(veil);
         }
+        // The first frame at 4K takes the 3x pictures, and the next is drawn whole for them.
+        stage().frame();
         stage().frame();
         for (int i = 1; i <= 30; ++i) {
             b->rays()->setRotation(float(i) / 6);
