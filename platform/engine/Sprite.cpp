@@ -38,6 +38,10 @@ RefPtr<Texture> TextureCache::get(const std::string& name, std::string& error) {
         error = "image \"" + name + "\" not found";
         return nullptr;
     }
+    // Only pictures looked up by name are probed: those a sheet or a font keeps (by their path)
+    // would keep the probe's picture, which draws nothing.
+    if (probing_ && !holds(*path))
+        if (RefPtr<Texture> probed = probe(*path)) return probed;
     return getResolved(*path, error);
 }
 
@@ -47,8 +51,6 @@ RefPtr<Texture> TextureCache::getResolved(const std::string& path, std::string& 
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end() && it->second->isAlive()) return it->second;
-    if (probing_)
-        if (RefPtr<Texture> probed = probe(path)) return probed;
     RefPtr<Texture> t = load(path, error);
     if (t) textures_[path] = t;
     return t;
@@ -178,8 +180,15 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, std::string& error
         return fail("atlas name \"" + atlasName + "\" must be a plain relative name");
     RefPtr<Texture> atlas;
     const std::string beside = folderOf(*path) + atlasName;
-    if (isReadable(beside)) atlas = Stage::get().textures().getResolved(beside, why);
-    if (!atlas) atlas = Stage::get().textures().get(atlasName, why);
+    TextureCache& textures = Stage::get().textures();
+    if (isReadable(beside)) atlas = textures.getResolved(beside, why);
+    if (!atlas) {
+        // The sheet keeps its atlas: a probed one would draw nothing.
+        const bool probing = textures.probing();
+        textures.setProbing(false);
+        atlas = textures.get(atlasName, why);
+        textures.setProbing(probing);
+    }
     if (!atlas) return fail("atlas: " + why);
 
     for (auto& [name, f] : read) {

@@ -34,10 +34,12 @@ public:
         textures_.clear();
         reported_.clear();
     }
-    // While on, a sound PNG not already held is only probed (PictureProbe.h): the texture given
-    // has its size and set but no picture, and is not kept; any other file is loaded as always.
-    // For checking screens the frame does not show without decoding what they would draw.
+    // While on, a sound PNG looked up by name (get) and not already held is only probed
+    // (PictureProbe.h): the texture given has its size and set but no picture, and is not kept;
+    // any other file, and any picture asked for by path (a font's page), is loaded as always. For
+    // checking screens the frame does not show without decoding what they would draw.
     void setProbing(bool on) { probing_ = on; }
+    bool probing() const { return probing_; }
     // True when the picture of a resolved path is held, decoded.
     bool holds(const std::string& path) const {
         auto it = textures_.find(path);

@@ -211,7 +211,10 @@ TEST(ResourceCheck, AWideFrameDecodesThePicturesOfItsOwnScreensOnly) {
     const std::string commons = std::string(VORREL_TEST_RESOURCES) + "/Commons/";
     for (const char* upright : {"upright_bg0.png", "upright_bg1.png", "upright_tray.png"})
         EXPECT_FALSE(textures.holds(commons + upright)) << upright;
-    for (const char* wide : {"bg0.png", "board_tray.png", "panel_first.png"})
+    // The bitmap fonts' pages too: the fonts keep the page they were first read with, and the
+    // first screen's score and reshuffles are drawn from them.
+    for (const char* wide :
+         {"bg0.png", "board_tray.png", "panel_first.png", "number_big.png", "number_white.png"})
         EXPECT_TRUE(textures.holds(commons + wide)) << wide;
 }
 
