@@ -214,8 +214,7 @@ void copyOver(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, in
 #if defined(__x86_64__)
     const bool streaming = kWide && (long long)w * h >= kStreamFrom;
 #else
-    const bool streaming = false;
-    (void)kStreamFrom;
+    (void)kStreamFrom; // no streaming stores off x86-64 (the browser)
 #endif
     for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch) {
         int x = 0;
