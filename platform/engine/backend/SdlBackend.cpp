@@ -901,8 +901,8 @@ RefPtr<Texture> SdlBackend::makePixelTexture(int w, int h) {
 uint32_t* SdlBackend::lockFrame(Size size, int& pitch) {
     pitch = 0;
     SDL_RendererInfo info{};
-    if (lockedFrame_ || !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 ||
-        !(info.flags & SDL_RENDERER_SOFTWARE) || SDL_GetRenderTarget(renderer_))
+    if (lockedFrame_ || !renderer_ || !drawer_ || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE))
         return nullptr;
     // Frame pixels must be the surface's: no scale, no offset.
     float sx = 1, sy = 1;
@@ -912,10 +912,8 @@ uint32_t* SdlBackend::lockFrame(Size size, int& pitch) {
     const int w = int(size.width), h = int(size.height);
     if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0 || vp.w < w || vp.h < h || w <= 0 || h <= 0)
         return nullptr;
-    SDL_RenderFlush(renderer_); // the draws queued so far land first
-    // The software renderer draws into the headless surface, or the window's own (the one it
-    // asks SDL for, made anew after a resize).
-    SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_RenderFlush(renderer_); // the draws queued so far land first, and any resize taken in
+    SDL_Surface* s = drawer_->frameSurface();
     if (!s || s->w < w || s->h < h ||
         (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
         return nullptr;

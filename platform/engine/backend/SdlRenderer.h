@@ -19,6 +19,9 @@ public:
     }
     // The surface a software renderer without a window draws on (a window's is its own).
     void setFrameSurface(SDL_Surface* surface) { surface_ = surface; }
+    // The surface frames are drawn on (the headless one, or the window's, made anew after a
+    // resize); null while drawing on a canvas or without one.
+    SDL_Surface* frameSurface() const;
     // Scaled pictures kept at their drawn size (software): at most this many pixels in all.
     void setScaledCopyBudget(long long pixels) {
         scaled_.setBudget(pixels);
@@ -57,7 +60,6 @@ private:
     // in the frame, as SDL would; false where SDL must (another kind of texture, target or pixel
     // layout, no blitter like SDL's).
     bool blendOurselves(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& at, SDL_BlendMode mode);
-    SDL_Surface* frameSurface() const;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;
     ScaledCopies scaled_;
